@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+/// Writes code page 932 text to standard output or standard error and flushes. The bytes pass
+/// unchanged unless the locale's character set is UTF-8; then they are converted to UTF-8.
+void WriteStdout(std::string_view text);
+void WriteStderr(std::string_view text);
+
+/// Whether the console writer converts (decided once from the environment's locale).
+bool ConsoleConvertsToUtf8();
+
+}  // namespace platform

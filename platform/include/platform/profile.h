@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// The Windows profile (INI) file functions. `file` is a Windows path (mapped through the
+/// drives) or a host path. Files are bytes in code page 932; section and key names compare
+/// without regard to ASCII case.
+
+/// GetPrivateProfileString: the value with surrounding blanks removed and one pair of matching
+/// quotes stripped, cut to `size` - 1 bytes; `default_value` (also cut) when the file, section
+/// or key is missing. Returns the number of bytes stored in `*out`.
+size_t GetPrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view default_value, std::string* out, size_t size,
+                               std::string_view file);
+
+/// GetPrivateProfileInt: an optional sign and the leading decimal digits of the value (clamped
+/// to the range of int); `default_value` when the key is missing or its value is empty; 0 when
+/// the value has no leading digits.
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int default_value,
+                         std::string_view file);
+
+/// WritePrivateProfileString: replaces the value where it stands, keeps every other line and
+/// comment, adds the key (or the section and key) when missing; the file is replaced atomically.
+/// Returns false when the file cannot be written, and refuses (false) a line break in any
+/// argument, a ']' in the section, and an empty key or one holding '=' or beginning '[' or ';'.
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, std::string_view file);
+
+}  // namespace platform

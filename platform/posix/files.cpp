@@ -1,0 +1,131 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+std::string Describe(const char* operation, const std::string& path) {
+  return std::string(operation) + " " + path + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view contents) {
+  while (!contents.empty()) {
+    ssize_t written = ::write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    contents.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReplaceFileAtomically(const std::string& host_path, std::string_view contents,
+                           std::string* error) {
+  std::random_device random;
+  std::string temp_path;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp_path = host_path + ".tmp" + std::to_string(random());
+    fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    *error = Describe("create", temp_path);
+    return false;
+  }
+  // Keep the permissions of the file being replaced.
+  struct stat original;
+  if (::stat(host_path.c_str(), &original) == 0) ::fchmod(fd, original.st_mode & 07777);
+
+  bool ok = WriteAll(fd, contents);
+  if (!ok) *error = Describe("write", temp_path);
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    *error = Describe("fsync", temp_path);
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    *error = Describe("close", temp_path);
+  }
+  if (ok && ::rename(temp_path.c_str(), host_path.c_str()) != 0) {
+    ok = false;
+    *error = Describe("rename to", host_path);
+  }
+  if (!ok) ::unlink(temp_path.c_str());
+  return ok;
+}
+
+bool ReadWholeFile(const std::string& host_path, std::string* contents) {
+  int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  contents->clear();
+  char buffer[65536];
+  bool ok = true;
+  while (true) {
+    ssize_t got = ::read(fd, buffer, sizeof(buffer));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    contents->append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::unique_ptr<TextFile> TextFile::Open(std::string_view path, const char* mode) {
+  std::optional<std::string> host = ToHostPath(path);
+  if (!host) return nullptr;
+  // Line ends are translated here, not by the C library; "e" keeps the file from children.
+  std::string binary_mode = std::string(mode) + "be";
+  std::FILE* file = std::fopen(host->c_str(), binary_mode.c_str());
+  if (file == nullptr) return nullptr;
+  return std::unique_ptr<TextFile>(new TextFile(file));
+}
+
+TextFile::~TextFile() { Close(); }
+
+bool TextFile::Write(std::string_view text) {
+  if (file_ == nullptr) return false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t newline = text.find('\n', start);
+    size_t end = newline == std::string_view::npos ? text.size() : newline;
+    if (end > start && std::fwrite(text.data() + start, 1, end - start, file_) != end - start) {
+      failed_ = true;
+    }
+    if (newline == std::string_view::npos) break;
+    if (std::fwrite("\r\n", 1, 2, file_) != 2) failed_ = true;
+    start = newline + 1;
+  }
+  return !failed_;
+}
+
+bool TextFile::Flush() {
+  if (file_ == nullptr) return false;
+  if (std::fflush(file_) != 0) failed_ = true;
+  return !failed_;
+}
+
+bool TextFile::Close() {
+  if (file_ == nullptr) return !failed_;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+}  // namespace platform

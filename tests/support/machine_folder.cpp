@@ -1,0 +1,83 @@
+#include "tests/support/machine_folder.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace hcon_test {
+
+std::string MakeTempFolder(std::string_view prefix) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = fs::temp_directory_path() /
+                         (std::string(prefix) + "-" + std::to_string(random()) + "-" +
+                          std::to_string(counter++));
+    if (fs::create_directory(candidate)) return candidate.string();
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+MachineFolder::MachineFolder() : root_(MakeTempFolder("hcon-root")) {
+  fs::create_directories(root_ + "/drive_c");
+  fs::create_directories(root_ + "/dosdevices");
+  fs::create_directories(root_ + "/run");
+  AddDrive('c', root_ + "/drive_c");
+  WriteRegistry("");
+  if (const char* saved = std::getenv("HCON_ROOT")) {
+    saved_root_ = saved;
+    had_saved_root_ = true;
+  }
+  setenv("HCON_ROOT", root_.c_str(), 1);
+}
+
+MachineFolder::~MachineFolder() {
+  if (had_saved_root_) {
+    setenv("HCON_ROOT", saved_root_.c_str(), 1);
+  } else {
+    unsetenv("HCON_ROOT");
+  }
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+std::string MachineFolder::DriveC(std::string_view relative) const {
+  std::string path = root_ + "/drive_c";
+  if (!relative.empty()) path += "/" + std::string(relative);
+  return path;
+}
+
+void MachineFolder::AddDrive(char letter, const std::string& host_target) const {
+  fs::path link = fs::path(root_) / "dosdevices" / (std::string(1, letter) + ":");
+  std::error_code ignored;
+  fs::remove(link, ignored);
+  fs::create_directory_symlink(host_target, link);
+}
+
+void MachineFolder::WriteRegistry(std::string_view body) const {
+  WriteFile(RegistryPath(), "Windows Registry Editor Version 5.00\n\n" + std::string(body));
+}
+
+void WriteFile(const std::string& host_path, std::string_view contents) {
+  fs::path path(host_path);
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
+  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  if (!out) throw std::runtime_error("cannot write " + host_path);
+}
+
+std::string ReadFile(const std::string& host_path) {
+  std::ifstream in(host_path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+}  // namespace hcon_test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hcon_test {
+
+/// A private machine folder for one test: a fresh temporary $HCON_ROOT with drive_c/,
+/// dosdevices/c: pointing at it, run/ and an empty registry.reg. HCON_ROOT points at it while
+/// the object lives; the folder is removed afterwards.
+class MachineFolder {
+ public:
+  MachineFolder();
+  ~MachineFolder();
+  MachineFolder(const MachineFolder&) = delete;
+  MachineFolder& operator=(const MachineFolder&) = delete;
+
+  const std::string& root() const { return root_; }
+  /// Host path of drive C: ($HCON_ROOT/drive_c), and of a path below it ("a/b").
+  std::string DriveC(std::string_view relative = "") const;
+
+  /// Links drive `letter` to `host_target` (dosdevices/x:).
+  void AddDrive(char letter, const std::string& host_target) const;
+
+  /// Writes registry.reg as the Registry Editor header followed by `body` (sections and values
+  /// in the export format, for example "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"A\"=dword:00000001\n").
+  void WriteRegistry(std::string_view body) const;
+  std::string RegistryPath() const { return root_ + "/registry.reg"; }
+
+ private:
+  std::string root_;
+  std::string saved_root_;
+  bool had_saved_root_ = false;
+};
+
+/// Writes `contents` to `host_path` as bytes, creating parent folders.
+void WriteFile(const std::string& host_path, std::string_view contents);
+/// Reads a whole file as bytes ("" when missing).
+std::string ReadFile(const std::string& host_path);
+/// A fresh empty temporary folder (removed by the caller or left to the system's clean-up).
+std::string MakeTempFolder(std::string_view prefix);
+
+}  // namespace hcon_test

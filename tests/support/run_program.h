@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hcon_test {
+
+/// What a finished program left behind.
+struct ProgramResult {
+  int exit_code = -1;  // -1 when it could not be started or did not exit normally
+  std::string out;     // standard output, bytes
+  std::string err;     // standard error, bytes
+};
+
+/// Runs `program` with `args` (argument 0 is the program path) and the current environment
+/// plus `env` ("NAME=value" entries, replacing any of the same name), standard input empty or
+/// `input`, and waits for it.
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {}, const std::string& input = "");
+
+/// The folder of the built programs.
+std::string BinDir();
+
+}  // namespace hcon_test
