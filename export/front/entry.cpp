@@ -1,0 +1,121 @@
+#include "export/front/entry.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/db/connection_settings.h"
+#include "export/front/export_context.h"
+#include "export/front/message_catalogue.h"
+#include "export/front/parameter_check.h"
+#include "export/front/print_message.h"
+#include "export/front/remote_session_guard.h"
+#include "export/trace/debug_log.h"
+#include "platform/console.h"
+#include "platform/registry.h"
+#include "platform/win32_error.h"
+
+namespace qdxbkup {
+namespace {
+
+constexpr std::string_view kLabel = "_tmain";
+
+/// Takes the trace level and switch from "TraceLogBK"; when the key cannot be opened the
+/// values of the trace object's construction stay.
+void ApplyTraceLevel() {
+  std::unique_ptr<platform::RegistryKey> key;
+  if (platform::RegistryKey::Open(kServiceKey, platform::RegistryAccess::kQueryValue, &key) !=
+      platform::kErrorSuccess) {
+    return;
+  }
+  int32_t level = 0;
+  uint32_t size = sizeof(level);
+  uint32_t type = 0;
+  key->QueryValue("TraceLogBK", &type, &level, &size);  // a missing value reads as 0
+  if (level < 0) level = 0;
+  TraceLog().SetLevel(level);
+  TraceLog().SetEnabled(level != 0);
+}
+
+/// What the program needs before it can speak: its message texts in code page 932.
+bool InitializeMessages() {
+  std::string usage;
+  return LoadMessage(kMsgUsage, &usage) && !usage.empty();
+}
+
+/// Closes what the run opened and hands back the exit code.
+int CommonEnding(int exit_code) { return exit_code; }
+
+}  // namespace
+
+ExportContext& Context() {
+  static ExportContext context;
+  return context;
+}
+
+int _tmain(int argc, char* argv[]) {
+  TraceLog();
+  DBConnSettings settings;
+  if (GetDBConnStr(&settings) != 0) {
+    platform::WriteStderr("Fatal Error: GetDBConnStr failed\n");
+    return 1;
+  }
+  ApplyTraceLevel();
+  TraceLog().WriteStartMarker(kLabel);
+
+  if (!InitializeMessages()) {
+    platform::WriteStderr("Fatal Error: MFC initialization failed\n");
+    return CommonEnding(1);
+  }
+
+  if (g_rdbType == 1) {
+    uint32_t error_code = 0;
+    int guard = CheckRemoteSession(&error_code);
+    if (guard == 0) {
+      platform::WriteStderr(FormatMessageId(87) + "\n");
+      return 1;
+    }
+    if (guard < 0) {
+      platform::WriteStderr(FormatMessageId(88) + "\n");
+      return 1;
+    }
+  }
+
+  if (argc != 8 && argc != 9) {
+    std::string usage;
+    LoadMessage(kMsgUsage, &usage);
+    PrintPlain(usage);
+    return CommonEnding(1);
+  }
+  std::vector<std::string> args(argv, argv + argc);
+  ExportContext& context = Context();
+  if (CheckParameters(args, &context) != 0) return CommonEnding(1);
+
+  PrintMessage(FormatMessageId(34));
+  PrintMessage("");
+  PrintMessage(FormatMessageId(37, {args[1]}));
+  PrintMessage(FormatMessageId(38, {args[4]}));
+  PrintMessage(FormatMessageId(40, {args[5]}));
+  PrintMessage(FormatMessageId(43, {args[6]}));
+  PrintMessage(FormatMessageId(44, {args[7]}));
+
+  int kind = std::atoi(args[6].c_str());
+  context.KindRow = nullptr;
+  if (kind >= 1 && kind <= 90) context.KindRow = FindLogKind(kind);
+  if (context.KindRow == nullptr) return CommonEnding(1);
+
+  context.ServerKey = false;
+  std::string key_line = FormatMessageId(45, {""});
+  if (argc == 9) {
+    context.ServerKey = true;
+    key_line = FormatMessageId(45, {args[8]});
+  }
+  PrintMessage(key_line);
+  PrintMessage("");
+
+  // The database session and the export run are not part of this build yet.
+  return CommonEnding(1);
+}
+
+}  // namespace qdxbkup

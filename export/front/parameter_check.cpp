@@ -1,0 +1,147 @@
+#include "export/front/parameter_check.h"
+
+#include <cstdlib>
+
+#include "export/front/message_catalogue.h"
+#include "export/front/print_message.h"
+#include "export/trace/debug_log.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+
+namespace qdxbkup {
+namespace {
+
+constexpr std::string_view kFromTheBeginning = "000000000000";
+constexpr std::string_view kEarliestTime = "200100000000";
+constexpr std::string_view kTimeLimit = "203500000000";  // first time no longer accepted
+constexpr size_t kMaxPathBytes = 255;
+
+int Fail(int message_id, std::initializer_list<std::string_view> values = {}) {
+  PrintPlain(FormatMessageId(message_id, values));
+  return 1;
+}
+
+bool InRange(std::string_view time) { return time >= kEarliestTime && time < kTimeLimit; }
+
+bool IsSingleByteSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+/// Length of the character that starts at `i` (2 for a lead byte with its second byte).
+size_t CharLength(std::string_view text, size_t i) {
+  return platform::IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()
+             ? 2
+             : 1;
+}
+
+/// Removes single-byte white space at both ends; double-byte characters are never removed.
+std::string TrimBlanks(std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size() && IsSingleByteSpace(static_cast<unsigned char>(text[begin]))) {
+    ++begin;
+  }
+  size_t end = begin;
+  for (size_t i = begin; i < text.size();) {
+    size_t length = CharLength(text, i);
+    if (length == 2 || !IsSingleByteSpace(static_cast<unsigned char>(text[i]))) end = i + length;
+    i += length;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
+/// Position of the last single-byte `wanted` character, or npos.
+size_t FindLastChar(std::string_view text, std::string_view wanted) {
+  size_t found = std::string_view::npos;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = CharLength(text, i);
+    if (length == 1 && wanted.find(text[i]) != std::string_view::npos) found = i;
+    i += length;
+  }
+  return found;
+}
+
+bool StartsWithDriveRoot(std::string_view path) {
+  if (path.size() < 3) return false;
+  char letter = path[0];
+  bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+  return is_letter && path[1] == ':' && path[2] == '\\';
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    char y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+int CheckStartTime(const std::string& start) {
+  if (start.size() != 12) return Fail(3);
+  if (CheckNumeric(start) != 0) return Fail(2, {start});
+  if (start == kFromTheBeginning) return 0;
+  if (!InRange(start)) return Fail(2, {start});
+  return 0;
+}
+
+int CheckEndTime(const std::string& end) {
+  if (end.size() != 12) return Fail(3);
+  if (CheckNumeric(end) != 0 || !InRange(end)) return Fail(4, {end});
+  return 0;
+}
+
+int CheckLogKind(const std::string& kind) {
+  if (kind.empty() || kind.size() > 2 || CheckNumeric(kind) != 0) return Fail(6);
+  int value = std::atoi(kind.c_str());
+  bool allowed = (value >= 1 && value <= 14) || value == 16 || value == 17 || value == 90;
+  return allowed ? 0 : Fail(6);
+}
+
+int CheckBackupFile(const std::string& file) {
+  if (file.size() < 4 || file.size() > kMaxPathBytes) return Fail(84, {file});
+  std::string path = TrimBlanks(file);
+  if (path.size() > 3 && FindLastChar(path, "\\") == path.size() - 1) path.pop_back();
+  if (!StartsWithDriveRoot(path)) return Fail(84, {file});
+  if (CheckDirectory(std::string_view(path).substr(2)) != 0) return Fail(83);
+
+  // The folder part keeps its final separator; the file name is dropped.
+  size_t last_separator = FindLastChar(path, "\\/");
+  std::string folder = path.substr(0, last_separator + 1);
+  if (platform::GetFileAttributes(folder) == platform::kInvalidFileAttributes) return Fail(82);
+
+  uint32_t attributes = platform::GetFileAttributes(path);
+  if (attributes != platform::kInvalidFileAttributes &&
+      (attributes & platform::kFileAttributeDirectory) != 0) {
+    return Fail(85, {file});
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CheckNumeric(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return 1;
+  }
+  return 0;
+}
+
+int CheckDirectory(std::string_view path) {
+  TraceLog().WriteStartMarker("CheckDirectory");
+  return FindLastChar(path, "/:*?\"<>|") != std::string_view::npos ? 1 : 0;
+}
+
+int CheckParameters(const std::vector<std::string>& args, ExportContext* context) {
+  if (CheckStartTime(args[4]) != 0 || CheckEndTime(args[5]) != 0) return 1;
+  if (args[4] > args[5]) return Fail(5);
+  if (CheckLogKind(args[6]) != 0 || CheckBackupFile(args[7]) != 0) return 1;
+  if (args.size() == 9 && !EqualsIgnoringAsciiCase(args[8], "SERVER")) return Fail(9, {args[8]});
+  context->StartDate = args[4];
+  context->EndDate = args[5];
+  return 0;
+}
+
+}  // namespace qdxbkup
