@@ -1,0 +1,85 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/machine_folder.h"
+
+namespace platform {
+namespace {
+
+using hcon_test::MachineFolder;
+using hcon_test::ReadFile;
+using hcon_test::WriteFile;
+
+TEST(TextFileTest, LineFeedsBecomeCrLf) {
+  MachineFolder machine;
+  auto file = TextFile::Open("C:\\t.txt", "w");
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->Write("one\ntwo\n\nthree"));
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(ReadFile(machine.DriveC("t.txt")), "one\r\ntwo\r\n\r\nthree");
+
+  auto append = TextFile::Open(machine.DriveC("t.txt"), "a");
+  ASSERT_NE(append, nullptr);
+  append->Write("\n\x95\x5C\n");  // a 932 character whose second byte is a backslash
+  append.reset();
+  EXPECT_EQ(ReadFile(machine.DriveC("t.txt")), "one\r\ntwo\r\n\r\nthree\r\n\x95\x5C\r\n");
+}
+
+TEST(TextFileTest, MissingFolderOrDriveCannotBeOpened) {
+  MachineFolder machine;
+  EXPECT_EQ(TextFile::Open("C:\\missing\\t.txt", "a"), nullptr);
+  EXPECT_EQ(TextFile::Open("Q:\\t.txt", "a"), nullptr);
+}
+
+TEST(ReplaceFileAtomicallyTest, ReplacesAndKeepsPermissions) {
+  MachineFolder machine;
+  std::string path = machine.DriveC("settings.ini");
+  WriteFile(path, "old");
+  ::chmod(path.c_str(), 0600);
+  std::string error;
+  ASSERT_TRUE(ReplaceFileAtomically(path, "new contents", &error)) << error;
+  EXPECT_EQ(ReadFile(path), "new contents");
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // Nothing but the file is left in the folder.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(machine.DriveC())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(ReplaceFileAtomicallyTest, FailureLeavesTheOriginalAndNamesThePath) {
+  MachineFolder machine;
+  std::string error;
+  EXPECT_FALSE(ReplaceFileAtomically(machine.DriveC("missing/x.ini"), "x", &error));
+  EXPECT_NE(error.find("missing/x.ini"), std::string::npos);
+
+  // Renaming over a folder fails after the temporary was written: it must be removed again.
+  std::filesystem::create_directories(machine.DriveC("folder/inside"));
+  EXPECT_FALSE(ReplaceFileAtomically(machine.DriveC("folder"), "x", &error));
+  EXPECT_TRUE(std::filesystem::is_directory(machine.DriveC("folder/inside")));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(machine.DriveC())) {
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(ReadWholeFileTest, ReadsBytesAndReportsMissingFiles) {
+  MachineFolder machine;
+  std::string bytes("a\0b\r\n", 5);
+  WriteFile(machine.DriveC("b.bin"), bytes);
+  std::string contents;
+  ASSERT_TRUE(ReadWholeFile(machine.DriveC("b.bin"), &contents));
+  EXPECT_EQ(contents, bytes);
+  EXPECT_FALSE(ReadWholeFile(machine.DriveC("none"), &contents));
+}
+
+}  // namespace
+}  // namespace platform

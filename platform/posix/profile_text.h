@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::profile_text {
+
+// The text of a profile file, as bytes in code page 932. Lines end in CR LF or LF. A line is a
+// section header "[name]" (text after ']' is ignored), a comment (first non-blank ';'), a key
+// line "key=value", or anything else, which is kept but means nothing. Section and key names
+// have their surrounding blanks removed and compare without regard to ASCII case; the first
+// matching section and the first matching key in it win.
+
+/// The value of `key` in `section`: surrounding blanks removed and one pair of matching quotes
+/// (both ' or both ") stripped; nullopt when the section or key is missing.
+std::optional<std::string_view> FindValue(std::string_view text, std::string_view section,
+                                          std::string_view key);
+
+/// True when `section`, `key` and `value` can be written without changing the meaning of other
+/// lines or being read back as another section or key: no line breaks anywhere, no ']' in the
+/// section, a non-empty key that holds no '=' and does not begin with '[' or ';'.
+bool IsWritable(std::string_view section, std::string_view key, std::string_view value);
+
+/// `text` with `key` in `section` set to `value`. An existing key line keeps everything up to
+/// its '=' and the blanks after it, and gets the new value; a missing key is added after the
+/// last key line of the section (or its header); a missing section is added at the end. Every
+/// other byte is kept. New lines end as the file's first line does (CR LF in a file without
+/// line ends).
+/// Requires IsWritable(section, key, value).
+std::string SetValue(std::string_view text, std::string_view section, std::string_view key,
+                     std::string_view value);
+
+}  // namespace platform::profile_text
