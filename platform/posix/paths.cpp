@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "platform/codepage.h"
 #include "platform/machine_root.h"
 #include "platform/registry.h"
 #include "platform/win32_error.h"
@@ -23,8 +24,10 @@ bool HasDriveLetter(std::string_view path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
-std::string Slashes(std::string_view path) {
-  std::string out(path);
+/// The host form of a path's text: code page 932 becomes UTF-8 (so a 932 character whose
+/// second byte is 0x5C stays whole) and backslashes become slashes.
+std::string HostText(std::string_view path) {
+  std::string out = Cp932ToUtf8(path);
   for (char& c : out) {
     if (c == '\\') c = '/';
   }
@@ -57,12 +60,12 @@ bool IsPathPrefix(const std::string& prefix, const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ToHostPath(std::string_view windows_path) {
-  if (!HasDriveLetter(windows_path)) return Slashes(windows_path);
+  if (!HasDriveLetter(windows_path)) return HostText(windows_path);
   char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(windows_path[0])));
   std::optional<std::string> target = ReadLink(DosDevices() + "/" + letter + ":");
   if (!target) return std::nullopt;
   while (target->size() > 1 && target->back() == '/') target->pop_back();
-  std::string rest = Slashes(windows_path.substr(2));
+  std::string rest = HostText(windows_path.substr(2));
   if (rest.empty()) return *target;
   if (rest[0] != '/') rest.insert(0, "/");
   if (*target == "/") return rest;
@@ -92,7 +95,7 @@ std::optional<std::string> ToWindowsPath(std::string_view host_path) {
   std::string rest = best_target == "/" ? real : real.substr(best_target.size());
   std::string windows(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*best_drive)[0]))));
   windows += ':';
-  for (char c : rest) windows += c == '/' ? '\\' : c;
+  for (char c : Utf8ToCp932(rest)) windows += c == '/' ? '\\' : c;
   if (windows.size() == 2) windows += '\\';
   return windows;
 }

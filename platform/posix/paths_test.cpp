@@ -25,6 +25,7 @@ TEST(PathsTest, WindowsPathsMapThroughTheDriveLinks) {
       {"C:", c},
       {"Z:\\Mixed Case\\x", "/srv/data/Mixed Case/x"},
       {"Q:\\no\\drive", std::nullopt},
+      {"C:\\\x95\x5C\\a", c + "/\xE8\xA1\xA8/a"},  // 932 "表" ends in 0x5C: one character
       {"relative\\file.txt", "relative/file.txt"},
       {"/already/host", "/already/host"},
   };
@@ -42,6 +43,7 @@ TEST(PathsTest, HostPathsMapToTheDriveWithTheLongestPrefix) {
   EXPECT_EQ(ToWindowsPath(machine.DriveC("inner/deeper")), "D:\\deeper");
   EXPECT_EQ(ToWindowsPath(machine.DriveC("inner")), "D:\\");
   EXPECT_EQ(ToWindowsPath(machine.DriveC("other.txt")), "C:\\other.txt");
+  EXPECT_EQ(ToWindowsPath(machine.DriveC("\xE8\xA1\xA8.txt")), "C:\\\x95\x5C.txt");
   // "drive_cx" is not inside drive_c although its name starts the same: only R: holds it.
   std::filesystem::create_directories(machine.root() + "/drive_cx");
   std::optional<std::string> outside = ToWindowsPath(machine.root() + "/drive_cx");
