@@ -13,7 +13,7 @@ enum Win32Error : uint32_t {
   kErrorInvalidParameter = 87,
   kErrorMoreData = 234,
   kErrorIoDevice = 1117,
-  kErrorAppWrongOs = 1151,  // no terminal services on this system
+  kErrorAppWrongOs = 1151,    // no terminal services on this system
   kRpcInvalidBinding = 1702,  // the terminal services are not reachable
 };
 

@@ -1,0 +1,204 @@
+#include "platform/registry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/machine_root.h"
+#include "platform/win32_error.h"
+#include "registry_file.h"
+#include "registry_text.h"
+
+namespace platform {
+namespace {
+
+using registry_file::RegistryFile;
+using registry_file::RegistryValue;
+
+std::string RegistryFolder() { return MachineRoot(); }
+std::string RegistryPath(const std::string& folder) { return folder + "/registry.reg"; }
+
+/// Writers lock a file beside the registry rather than the registry itself: the registry is
+/// replaced by rename, and a lock on the replaced inode would not exclude the next writer.
+std::string LockPath(const std::string& folder) { return folder + "/registry.reg.lock"; }
+
+/// An exclusive flock on the writers' lock file, held while the object lives.
+class WriterLock {
+ public:
+  WriterLock() = default;
+  ~WriterLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+
+  /// Blocks until the lock is held. kErrorPathNotFound when the folder is missing,
+  /// kErrorAccessDenied when the lock file cannot be made or opened.
+  uint32_t Acquire(const std::string& lock_path) {
+    fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      int open_error = errno;
+      // flock needs no write access: a lock file made by another user still serves.
+      if (open_error == EACCES) fd_ = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd_ < 0) return open_error == ENOENT ? kErrorPathNotFound : kErrorAccessDenied;
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) return kErrorAccessDenied;
+    }
+    return kErrorSuccess;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+/// Reads the registry file: kErrorFileNotFound when it does not exist (an empty registry),
+/// kErrorAccessDenied when it cannot be read.
+uint32_t LoadRegistry(const std::string& path, RegistryFile* file) {
+  std::string bytes;
+  if (!ReadWholeFile(path, &bytes)) {
+    struct stat info;
+    return (::stat(path.c_str(), &info) != 0 && errno == ENOENT) ? kErrorFileNotFound
+                                                                 : kErrorAccessDenied;
+  }
+  *file = RegistryFile::Parse(bytes);
+  return kErrorSuccess;
+}
+
+bool CanWrite(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+/// A rewrite needs the file writable, and the folder too, where the replacement is made.
+bool CanRewrite(const std::string& folder) {
+  return CanWrite(RegistryPath(folder)) && CanWrite(folder);
+}
+
+uint32_t SaveRegistry(const std::string& path, const RegistryFile& file) {
+  std::string error;
+  return ReplaceFileAtomically(path, file.Serialize(), &error) ? kErrorSuccess : kErrorAccessDenied;
+}
+
+/// True when the text fits on one line of the file.
+bool IsOneLine(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+/// A key path as the file spells it (UTF-8), without trailing backslashes; nullopt when a
+/// component is empty ("\\A", "A\\\\B") or the path cannot be written on one line.
+std::optional<std::string> NormalizeKeyPath(std::string_view path) {
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  if (path.starts_with('\\') || path.find("\\\\") != std::string_view::npos || !IsOneLine(path)) {
+    return std::nullopt;
+  }
+  return Cp932ToUtf8(path);
+}
+
+bool IsTextType(uint32_t type) {
+  return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz;
+}
+
+/// Data given by a caller (code page 932 for text) as the registry holds it. A single string
+/// ends at its first NUL and always gets its terminator.
+RegistryValue ToStoredValue(uint32_t type, std::string_view data) {
+  if (type == kRegSz || type == kRegExpandSz) {
+    data = data.substr(0, data.find('\0'));
+    return {type, registry_text::Cp932ToUtf16Le(data) + std::string(2, '\0')};
+  }
+  if (type == kRegMultiSz) return {type, registry_text::Cp932ToUtf16Le(data)};
+  return {type, std::string(data)};
+}
+
+/// A held value as callers see it: text in code page 932.
+std::string ToCallerData(const RegistryValue& value) {
+  return IsTextType(value.type) ? registry_text::Utf16LeToCp932(value.bytes) : value.bytes;
+}
+
+class FileRegistryKey : public RegistryKey {
+ public:
+  FileRegistryKey(std::string folder, std::string key_path, bool writable)
+      : folder_(std::move(folder)), key_path_(std::move(key_path)), writable_(writable) {}
+
+  uint32_t QueryValue(std::string_view name, uint32_t* type, void* data,
+                      uint32_t* size) const override {
+    if (data != nullptr && size == nullptr) return kErrorInvalidParameter;
+    RegistryFile file;
+    if (uint32_t error = LoadRegistry(RegistryPath(folder_), &file)) return error;
+    const RegistryValue* value = file.FindValue(key_path_, Cp932ToUtf8(name));
+    if (value == nullptr) return kErrorFileNotFound;
+
+    std::string out = ToCallerData(*value);
+    if (type != nullptr) *type = value->type;
+    if (size == nullptr) return kErrorSuccess;
+    uint32_t room = *size;
+    *size = static_cast<uint32_t>(out.size());
+    if (data == nullptr) return kErrorSuccess;
+    if (room < out.size()) return kErrorMoreData;
+    std::memcpy(data, out.data(), out.size());
+    return kErrorSuccess;
+  }
+
+  uint32_t SetValue(std::string_view name, uint32_t type, const void* data,
+                    uint32_t size) override {
+    if (!writable_) return kErrorAccessDenied;
+    if ((data == nullptr && size != 0) || !IsOneLine(name)) return kErrorInvalidParameter;
+    std::string_view bytes(static_cast<const char*>(data), data == nullptr ? 0 : size);
+
+    WriterLock lock;
+    if (uint32_t error = lock.Acquire(LockPath(folder_))) return error;
+    // Read again under the lock so that no other writer's value is lost.
+    RegistryFile file;
+    uint32_t load_error = LoadRegistry(RegistryPath(folder_), &file);
+    if (load_error != kErrorSuccess && load_error != kErrorFileNotFound) return load_error;
+    file.SetValue(key_path_, Cp932ToUtf8(name), ToStoredValue(type, bytes));
+    return SaveRegistry(RegistryPath(folder_), file);
+  }
+
+ private:
+  std::string folder_;
+  std::string key_path_;
+  bool writable_;
+};
+
+}  // namespace
+
+uint32_t RegistryKey::Open(std::string_view path, RegistryAccess access,
+                           std::unique_ptr<RegistryKey>* key) {
+  std::optional<std::string> key_path = NormalizeKeyPath(path);
+  if (!key_path) return kErrorFileNotFound;
+  std::string folder = RegistryFolder();
+  RegistryFile file;
+  if (uint32_t error = LoadRegistry(RegistryPath(folder), &file)) return error;
+  if (!file.HasKey(*key_path)) return kErrorFileNotFound;
+  bool writable = access == RegistryAccess::kAllAccess;
+  if (writable && !CanRewrite(folder)) return kErrorAccessDenied;
+  *key = std::make_unique<FileRegistryKey>(std::move(folder), std::move(*key_path), writable);
+  return kErrorSuccess;
+}
+
+uint32_t RegistryKey::Create(std::string_view path, std::unique_ptr<RegistryKey>* key) {
+  std::optional<std::string> key_path = NormalizeKeyPath(path);
+  if (!key_path) return kErrorInvalidParameter;
+  std::string folder = RegistryFolder();
+
+  WriterLock lock;
+  if (uint32_t error = lock.Acquire(LockPath(folder))) return error;
+  RegistryFile file;
+  uint32_t load_error = LoadRegistry(RegistryPath(folder), &file);
+  if (load_error == kErrorSuccess && !CanRewrite(folder)) return kErrorAccessDenied;
+  if (load_error != kErrorSuccess && load_error != kErrorFileNotFound) return load_error;
+  if (load_error == kErrorFileNotFound || !file.HasKey(*key_path)) {
+    file.AddKey(*key_path);
+    if (uint32_t error = SaveRegistry(RegistryPath(folder), file)) return error;
+  }
+  *key = std::make_unique<FileRegistryKey>(std::move(folder), std::move(*key_path), true);
+  return kErrorSuccess;
+}
+
+}  // namespace platform

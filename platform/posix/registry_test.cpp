@@ -1,0 +1,562 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/win32_error.h"
+#include "registry_file.h"
+#include "registry_text.h"
+#include "tests/support/machine_folder.h"
+
+namespace platform {
+namespace {
+
+using hcon_test::ReadFile;
+using hcon_test::WriteFile;
+
+constexpr std::string_view kProductKey = "SOFTWARE\\Varnell\\VKV01Device\\Service";
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int value : values) out.push_back(static_cast<char>(value));
+  return out;
+}
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<RegistryKey> OpenKey(std::string_view path,
+                                       RegistryAccess access = RegistryAccess::kRead) {
+    std::unique_ptr<RegistryKey> key;
+    EXPECT_EQ(RegistryKey::Open(path, access, &key), kErrorSuccess) << path;
+    return key;
+  }
+
+  /// The value's data as callers get it, after a size query; "<error N>" when a call fails.
+  static std::string Query(const RegistryKey& key, std::string_view name,
+                           uint32_t* type = nullptr) {
+    uint32_t size = 0;
+    if (uint32_t error = key.QueryValue(name, type, nullptr, &size)) {
+      return "<error " + std::to_string(error) + ">";
+    }
+    std::string data(size, '\xCC');
+    if (uint32_t error = key.QueryValue(name, type, data.data(), &size)) {
+      return "<error " + std::to_string(error) + ">";
+    }
+    EXPECT_EQ(size, data.size());
+    return data;
+  }
+
+  static void Set(RegistryKey& key, std::string_view name, uint32_t type, std::string_view data) {
+    ASSERT_EQ(key.SetValue(name, type, data.data(), static_cast<uint32_t>(data.size())),
+              kErrorSuccess)
+        << name;
+  }
+
+  hcon_test::MachineFolder machine_;
+};
+
+struct ValueCase {
+  const char* name;
+  uint32_t type;
+  std::string data;  // as callers get it: text in code page 932 with its terminator
+};
+
+TEST_F(RegistryTest, ReadsEveryValueForm) {
+  machine_.WriteRegistry(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\r\n"
+      "@=\"default text\"\r\n"
+      "\"Escaped\"=\"C:\\\\Data\\\\\\\"quoted\\\" dir\"\r\n"
+      "\"Empty\"=\"\"\r\n"
+      "\"Japanese\"=\"日本語\"\r\n"
+      "\"TRACELOG\"=dword:0000000a\r\n"
+      "\"Max\"=dword:FFFFFFFF\r\n"
+      "\"Short\"=dword:7\r\n"
+      "\"Binary\"=hex:01,02,ff\r\n"
+      "\"NoBytes\"=hex:\r\n"
+      "\"Long\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,\\\r\n"
+      "  16,17,18,19\r\n"
+      "\"Expand\"=hex(2):25,00,54,00,4d,00,50,00,25,00,5c,00,87,65,00,00\r\n"
+      "\"Multi\"=hex(7):61,00,00,00,62,00,63,00,00,00,00,00\r\n"
+      "\"Qword\"=hex(b):08,07,06,05,04,03,02,01\r\n"
+      "\"None\"=hex(0):\r\n"
+      "\"Spaced\" = dword:00000001   \r\n");
+  std::string counting;
+  for (int i = 0; i <= 0x19; ++i) counting.push_back(static_cast<char>(i));
+  const ValueCase cases[] = {
+      {"", kRegSz, "default text" + Bytes({0})},
+      {"Escaped", kRegSz, "C:\\Data\\\"quoted\" dir" + Bytes({0})},
+      {"Empty", kRegSz, Bytes({0})},
+      {"Japanese", kRegSz, Bytes({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0})},
+      {"TRACELOG", kRegDword, Bytes({10, 0, 0, 0})},
+      {"Max", kRegDword, Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+      {"Short", kRegDword, Bytes({7, 0, 0, 0})},
+      {"Binary", kRegBinary, Bytes({1, 2, 0xFF})},
+      {"NoBytes", kRegBinary, ""},
+      {"Long", kRegBinary, counting},
+      // U+6587 is 0x95 0xB6 in code page 932.
+      {"Expand", kRegExpandSz, "%TMP%\\" + Bytes({0x95, 0xB6, 0})},
+      {"Multi", kRegMultiSz, Bytes({'a', 0, 'b', 'c', 0, 0})},
+      {"Qword", kRegQword, Bytes({8, 7, 6, 5, 4, 3, 2, 1})},
+      {"None", kRegNone, ""},
+      {"Spaced", kRegDword, Bytes({1, 0, 0, 0})},
+  };
+  std::unique_ptr<RegistryKey> key = OpenKey(kProductKey, RegistryAccess::kQueryValue);
+  ASSERT_TRUE(key);
+  for (const ValueCase& c : cases) {
+    uint32_t type = 0xDEAD;
+    EXPECT_EQ(Query(*key, c.name, &type), c.data) << c.name;
+    EXPECT_EQ(type, c.type) << c.name;
+  }
+}
+
+TEST_F(RegistryTest, ReadsUtf8WithBomUtf16LeWithBomAndRegedit4Files) {
+  const std::string body =
+      "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n\"Name\"=\"日本語\"\r\n\"N\"=dword:00000002\r\n";
+  const std::string japanese = Bytes({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0});
+  const std::string header = "Windows Registry Editor Version 5.00\r\n";
+  struct {
+    const char* label;
+    std::string file;
+  } const files[] = {
+      {"utf-8 with BOM", "\xEF\xBB\xBF" + header + body},
+      {"utf-16le with BOM", "\xFF\xFE" + registry_text::Utf8ToUtf16Le(header + body)},
+      {"REGEDIT4", "REGEDIT4\r\n" + body},
+  };
+  for (const auto& f : files) {
+    WriteFile(machine_.RegistryPath(), f.file);
+    std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X");
+    ASSERT_TRUE(key) << f.label;
+    EXPECT_EQ(Query(*key, "Name"), japanese) << f.label;
+    EXPECT_EQ(Query(*key, "N"), Bytes({2, 0, 0, 0})) << f.label;
+  }
+}
+
+TEST_F(RegistryTest, Regedit4HoldsHexTextInCodePage932) {
+  WriteFile(machine_.RegistryPath(),
+            "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"E\"=hex(2):41,95,b6,00\n");
+  std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X", RegistryAccess::kAllAccess);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(Query(*key, "E"), Bytes({'A', 0x95, 0xB6, 0}));
+  Set(*key, "F", kRegExpandSz, Bytes({'B', 0x95, 0xB6}));
+  EXPECT_NE(ReadFile(machine_.RegistryPath()).find("\"F\"=hex(2):42,95,b6,00\n"),
+            std::string::npos);
+  EXPECT_EQ(Query(*key, "F"), Bytes({'B', 0x95, 0xB6, 0}));
+}
+
+TEST_F(RegistryTest, PathsAndNamesIgnoreAsciiCase) {
+  machine_.WriteRegistry(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n"
+      "\"LogFilePath\"=\"C:\\\\logs\"\n");
+  for (std::string_view path :
+       {"SOFTWARE\\Varnell\\VKV01Device\\Service", "software\\varnell\\vkv01device\\service",
+        "SOFTWARE\\VARNELL\\VKV01DEVICE\\SERVICE\\"}) {
+    std::unique_ptr<RegistryKey> key = OpenKey(path, RegistryAccess::kAllAccess);
+    ASSERT_TRUE(key) << path;
+    for (std::string_view name : {"LogFilePath", "LOGFILEPATH", "logfilepath"}) {
+      EXPECT_EQ(Query(*key, name), "C:\\logs" + Bytes({0})) << path << " " << name;
+    }
+  }
+  // A write under another spelling replaces the value instead of adding a second one.
+  Set(*OpenKey("software\\VARNELL\\vkv01device\\service", RegistryAccess::kAllAccess),
+      "LOGFILEPATH", kRegSz, "D:\\x");
+  EXPECT_EQ(ReadFile(machine_.RegistryPath()),
+            "Windows Registry Editor Version 5.00\n\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n"
+            "\"LogFilePath\"=\"D:\\\\x\"\n");
+}
+
+TEST_F(RegistryTest, ParentKeysOfASectionExistAndOtherHivesAreNotServed) {
+  machine_.WriteRegistry(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\B]\n\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\User]\n\"V\"=dword:00000001\n");
+  std::unique_ptr<RegistryKey> key;
+  EXPECT_EQ(RegistryKey::Open("SOFTWARE\\A", RegistryAccess::kRead, &key), kErrorSuccess);
+  EXPECT_EQ(RegistryKey::Open("SOFTWARE", RegistryAccess::kRead, &key), kErrorSuccess);
+  EXPECT_EQ(RegistryKey::Open("SOFTWARE\\A\\B\\C", RegistryAccess::kRead, &key),
+            kErrorFileNotFound);
+  EXPECT_EQ(RegistryKey::Open("SOFTWARE\\A\\", RegistryAccess::kRead, &key), kErrorSuccess);
+  EXPECT_EQ(RegistryKey::Open("SOFTWARE\\User", RegistryAccess::kRead, &key), kErrorFileNotFound);
+  EXPECT_EQ(RegistryKey::Open("SOFT", RegistryAccess::kRead, &key), kErrorFileNotFound);
+}
+
+TEST_F(RegistryTest, QueryReportsSizeAndRefusesShortBuffer) {
+  machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"Path\"=\"abc\"\n");
+  std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X");
+  ASSERT_TRUE(key);
+
+  uint32_t type = 0;
+  uint32_t size = 0;
+  EXPECT_EQ(key->QueryValue("Path", &type, nullptr, &size), kErrorSuccess);
+  EXPECT_EQ(size, 4u);  // the terminator counts
+  EXPECT_EQ(type, kRegSz);
+
+  char buffer[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+  size = 3;
+  EXPECT_EQ(key->QueryValue("Path", nullptr, buffer, &size), kErrorMoreData);
+  EXPECT_EQ(size, 4u);
+  size = 4;
+  EXPECT_EQ(key->QueryValue("Path", nullptr, buffer, &size), kErrorSuccess);
+  EXPECT_EQ(std::string(buffer, 5), Bytes({'a', 'b', 'c', 0, 'x'}));
+  size = sizeof(buffer);
+  EXPECT_EQ(key->QueryValue("Path", nullptr, buffer, &size), kErrorSuccess);
+  EXPECT_EQ(size, 4u);
+  EXPECT_EQ(key->QueryValue("Path", &type, nullptr, nullptr), kErrorSuccess);
+  EXPECT_EQ(key->QueryValue("Path", nullptr, buffer, nullptr), kErrorInvalidParameter);
+}
+
+TEST_F(RegistryTest, MissingValueKeyOrFileIsNotFound) {
+  machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"A\"=dword:00000001\n");
+  std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X");
+  ASSERT_TRUE(key);
+  uint32_t size = 0;
+  EXPECT_EQ(key->QueryValue("Missing", nullptr, nullptr, &size), kErrorFileNotFound);
+
+  std::unique_ptr<RegistryKey> other;
+  EXPECT_EQ(RegistryKey::Open("SOFTWARE\\Y", RegistryAccess::kRead, &other), kErrorFileNotFound);
+  EXPECT_EQ(other, nullptr);
+
+  std::filesystem::remove(machine_.RegistryPath());
+  EXPECT_EQ(key->QueryValue("A", nullptr, nullptr, &size), kErrorFileNotFound);
+  EXPECT_EQ(RegistryKey::Open("SOFTWARE\\X", RegistryAccess::kRead, &other), kErrorFileNotFound);
+  EXPECT_EQ(RegistryKey::Open("", RegistryAccess::kRead, &other), kErrorFileNotFound);
+}
+
+TEST_F(RegistryTest, QuerySeesAValueWrittenAfterTheKeyWasOpened) {
+  machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"A\"=dword:00000001\n");
+  std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X");
+  ASSERT_TRUE(key);
+  machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"A\"=dword:00000002\n");
+  EXPECT_EQ(Query(*key, "A"), Bytes({2, 0, 0, 0}));
+}
+
+TEST_F(RegistryTest, SetValueKeepsEveryOtherLineByteForByte) {
+  const std::string before =
+      "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n"
+      "\r\n"
+      "; a comment\r\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\X]\r\n"
+      "\"TRACELOG\"=dword:00000001\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n"
+      "\"Odd\"  =  \"spacing kept\"   \r\n"
+      "\"TraceLog\"=dword:00000001\r\n"
+      "\"Bin\"=hex:01,02,\\\r\n"
+      "    03\r\n"
+      "\"Broken\"=dword:xyz\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Y]\n"  // a line end of another kind stays too
+      "\"Y\"=\"y\"";                         // and so does a last line without one
+  WriteFile(machine_.RegistryPath(), before);
+  std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X", RegistryAccess::kAllAccess);
+  ASSERT_TRUE(key);
+
+  const uint32_t five = 5;
+  ASSERT_EQ(key->SetValue("TRACELOG", kRegDword, &five, 4), kErrorSuccess);
+  std::string expected = before;
+  std::string old_line = "\"TraceLog\"=dword:00000001\r\n";
+  expected.replace(expected.find(old_line), old_line.size(), "\"TraceLog\"=dword:00000005\r\n");
+  EXPECT_EQ(ReadFile(machine_.RegistryPath()), expected);
+
+  // A new value goes after the key's last line, before the blank line that ends the section.
+  Set(*key, "New", kRegSz, "n");
+  std::string anchor = "\"Broken\"=dword:xyz\r\n";
+  expected.insert(expected.find(anchor) + anchor.size(), "\"New\"=\"n\"\r\n");
+  EXPECT_EQ(ReadFile(machine_.RegistryPath()), expected);
+
+  // The last line gets its line end when a line follows it.
+  Set(*OpenKey("SOFTWARE\\Y", RegistryAccess::kAllAccess), "Z", kRegSz, "z");
+  expected += "\r\n\"Z\"=\"z\"\r\n";
+  EXPECT_EQ(ReadFile(machine_.RegistryPath()), expected);
+  EXPECT_EQ(Query(*key, "Bin"), Bytes({1, 2, 3}));
+}
+
+TEST_F(RegistryTest, SetValueStoresEveryTypeInRegeditForm) {
+  struct SetCase {
+    const char* name;
+    uint32_t type;
+    std::string given;     // code page 932 for text
+    std::string line;      // the line written
+    std::string returned;  // what a query gives back
+  };
+  std::string long_binary(30, '\x5A');
+  const SetCase cases[] = {
+      {"Text", kRegSz, "abc", "\"Text\"=\"abc\"\n", "abc" + Bytes({0})},
+      {"Terminated", kRegSz, "abc" + Bytes({0}), "\"Terminated\"=\"abc\"\n", "abc" + Bytes({0})},
+      {"Japanese", kRegSz, Bytes({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0}),
+       "\"Japanese\"=\"日本語\"\n", Bytes({0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0})},
+      {"Q\"uo\\te", kRegSz, "C:\\a \"b\"", "\"Q\\\"uo\\\\te\"=\"C:\\\\a \\\"b\\\"\"\n",
+       "C:\\a \"b\"" + Bytes({0})},
+      {"", kRegSz, "default", "@=\"default\"\n", "default" + Bytes({0})},
+      {"Lines", kRegSz, "a\r\nb", "\"Lines\"=hex(1):61,00,0d,00,0a,00,62,00,00,00\n",
+       "a\r\nb" + Bytes({0})},
+      {"Dword", kRegDword, Bytes({0x0A, 0, 0, 0x80}), "\"Dword\"=dword:8000000a\n",
+       Bytes({0x0A, 0, 0, 0x80})},
+      {"ShortDword", kRegDword, Bytes({1, 2}), "\"ShortDword\"=hex(4):01,02\n", Bytes({1, 2})},
+      {"Qword", kRegQword, Bytes({1, 2, 3, 4, 5, 6, 7, 8}),
+       "\"Qword\"=hex(b):01,02,03,04,05,06,07,08\n", Bytes({1, 2, 3, 4, 5, 6, 7, 8})},
+      {"Expand", kRegExpandSz, "%A%", "\"Expand\"=hex(2):25,00,41,00,25,00,00,00\n",
+       "%A%" + Bytes({0})},
+      {"Multi", kRegMultiSz, Bytes({'a', 0, 0x95, 0xB6, 0, 0}),
+       "\"Multi\"=hex(7):61,00,00,00,87,65,00,00,00,00\n", Bytes({'a', 0, 0x95, 0xB6, 0, 0})},
+      {"Empty", kRegBinary, "", "\"Empty\"=hex:\n", ""},
+      {"LongBinary", kRegBinary, long_binary,
+       "\"LongBinary\"=hex:5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,5a,\\\n"
+       "  5a,5a,5a,5a,5a,5a,5a,5a,5a,5a\n",
+       long_binary},
+      {"Other", 0x12345, "x", "\"Other\"=hex(12345):78\n", "x"},
+  };
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_EQ(RegistryKey::Create("SOFTWARE\\Set", &key), kErrorSuccess);
+  for (const SetCase& c : cases) {
+    Set(*key, c.name, c.type, c.given);
+    std::string file = ReadFile(machine_.RegistryPath());
+    EXPECT_NE(file.find("\n" + c.line), std::string::npos) << c.name << "\n" << file;
+    uint32_t type = 0;
+    EXPECT_EQ(Query(*OpenKey("SOFTWARE\\Set"), c.name, &type), c.returned) << c.name;
+    EXPECT_EQ(type, c.type) << c.name;
+  }
+  // Rewriting one with the same data changes nothing.
+  std::string file = ReadFile(machine_.RegistryPath());
+  Set(*key, "LongBinary", kRegBinary, long_binary);
+  EXPECT_EQ(ReadFile(machine_.RegistryPath()), file);
+}
+
+TEST_F(RegistryTest, CreateMakesTheFileAndNestedKeys) {
+  std::filesystem::remove(machine_.RegistryPath());
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_EQ(RegistryKey::Create("SOFTWARE\\A\\B\\C", &key), kErrorSuccess);
+  ASSERT_TRUE(key);
+  Set(*key, "V", kRegSz, "value");
+  EXPECT_EQ(Query(*key, "V"), "value" + Bytes({0}));
+
+  std::string file = ReadFile(machine_.RegistryPath());
+  EXPECT_TRUE(file.starts_with("Windows Registry Editor Version 5.00\r\n")) << file;
+  for (std::string_view path : {"SOFTWARE\\A", "SOFTWARE\\A\\B", "software\\a\\b\\c"}) {
+    EXPECT_TRUE(OpenKey(path)) << path;
+  }
+  EXPECT_EQ(Query(*OpenKey("SOFTWARE\\A\\B\\C"), "V"), "value" + Bytes({0}));
+
+  // Creating an existing key keeps the file as it is.
+  ASSERT_EQ(RegistryKey::Create("software\\a\\b", &key), kErrorSuccess);
+  EXPECT_EQ(ReadFile(machine_.RegistryPath()), file);
+}
+
+TEST_F(RegistryTest, ReadOnlyKeyRefusesSetValue) {
+  machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n");
+  for (RegistryAccess access : {RegistryAccess::kRead, RegistryAccess::kQueryValue}) {
+    std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X", access);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->SetValue("A", kRegSz, "a", 1), kErrorAccessDenied);
+  }
+  EXPECT_EQ(ReadFile(machine_.RegistryPath()),
+            "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n");
+}
+
+TEST_F(RegistryTest, NamesThatCannotBeWrittenOnOneLineAreRefused) {
+  machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n");
+  const std::string before = ReadFile(machine_.RegistryPath());
+  std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X", RegistryAccess::kAllAccess);
+  ASSERT_TRUE(key);
+  for (std::string_view name :
+       {std::string_view("a\nb"), std::string_view("a\rb"), std::string_view("a\0b", 3)}) {
+    EXPECT_EQ(key->SetValue(name, kRegSz, "v", 1), kErrorInvalidParameter);
+  }
+  std::unique_ptr<RegistryKey> created;
+  for (std::string_view path : {"A\\\\B", "\\A", "A\nB"}) {
+    EXPECT_EQ(RegistryKey::Create(path, &created), kErrorInvalidParameter) << path;
+  }
+  EXPECT_EQ(ReadFile(machine_.RegistryPath()), before);
+}
+
+TEST_F(RegistryTest, AllAccessToAnUnwritableRegistryIsDenied) {
+  machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"A\"=dword:00000001\n");
+  // Permission bits do not stop root, so as root the check runs in a child that has become
+  // an unprivileged user; the files stay root's and read-only to it.
+  auto denied_writes = [&]() {
+    std::unique_ptr<RegistryKey> key;
+    bool ok =
+        RegistryKey::Open("SOFTWARE\\X", RegistryAccess::kAllAccess, &key) == kErrorAccessDenied;
+    ok = ok && RegistryKey::Create("SOFTWARE\\X", &key) == kErrorAccessDenied;
+    ok = ok && RegistryKey::Open("SOFTWARE\\X", RegistryAccess::kRead, &key) == kErrorSuccess;
+    ok = ok && Query(*key, "A") == Bytes({1, 0, 0, 0});
+    return ok;
+  };
+  if (geteuid() != 0) {
+    ::chmod(machine_.RegistryPath().c_str(), 0444);
+    ::chmod(machine_.root().c_str(), 0555);
+    EXPECT_TRUE(denied_writes());
+    ::chmod(machine_.root().c_str(), 0755);
+    return;
+  }
+  ::chmod(machine_.root().c_str(), 0755);
+  ::chmod(machine_.RegistryPath().c_str(), 0644);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+    _exit(denied_writes() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: cannot become an unprivileged user";
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNoValue) {
+  constexpr int kWriters = 8;
+  constexpr int kValuesEach = 200;
+  std::unique_ptr<RegistryKey> key;
+  ASSERT_EQ(RegistryKey::Create("SOFTWARE\\Load", &key), kErrorSuccess);
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::unique_ptr<RegistryKey> own;
+      if (RegistryKey::Open("SOFTWARE\\Load", RegistryAccess::kAllAccess, &own) != 0) _exit(1);
+      for (uint32_t i = 0; i < kValuesEach; ++i) {
+        std::string name = "w" + std::to_string(writer) + "_" + std::to_string(i);
+        uint32_t data = static_cast<uint32_t>(writer) * 1000 + i;
+        if (own->SetValue(name, kRegDword, &data, 4) != 0) _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // One parse of the final file instead of a query (and a parse) per value.
+  registry_file::RegistryFile file =
+      registry_file::RegistryFile::Parse(ReadFile(machine_.RegistryPath()));
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (uint32_t i = 0; i < kValuesEach; ++i) {
+      std::string name = "w" + std::to_string(writer) + "_" + std::to_string(i);
+      uint32_t data = static_cast<uint32_t>(writer) * 1000 + i;
+      const registry_file::RegistryValue* value = file.FindValue("SOFTWARE\\Load", name);
+      ASSERT_NE(value, nullptr) << name;
+      EXPECT_EQ(*value, (registry_file::RegistryValue{
+                            kRegDword, std::string(reinterpret_cast<const char*>(&data), 4)}))
+          << name;
+    }
+  }
+}
+
+TEST_F(RegistryTest, DamagedLinesAreKeptAndNeverStopTheRest) {
+  const std::string garbage[] = {
+      "\"Unterminated\"=\"abc\n",
+      "\"BadDword\"=dword:123456789\n",
+      "\"BadHex\"=hex:1,zz,3\n",
+      "\"BadType\"=hex(q):01\n",
+      "\"Trailing\"=\"a\" junk\n",
+      "\"Dangling\"=hex:01,\\\n",
+      "\"Deleted\"=-\n",
+      "\"NoEquals\" dword:00000001\n",
+      "@\n",
+      "\"\n",
+      "plain words\n",
+      Bytes({0, 1, 2, 0xFF, 0xFE, '\n'}),
+      "\x80\x81\xC3(\n",
+      "\r\n",
+      "\\\n",
+  };
+  std::string body =
+      "\"Orphan\"=dword:00000001\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"Good1\"=\"1\"\n";
+  for (const std::string& line : garbage) body += line;
+  body +=
+      "\"Good2\"=dword:00000002\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Broken\n"
+      "\"AfterBrokenHeader\"=dword:00000003\n"
+      "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed]\n"
+      "\"AfterDeletion\"=dword:00000004\n";
+  machine_.WriteRegistry(body);
+
+  std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X", RegistryAccess::kAllAccess);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(Query(*key, "Good1"), "1" + Bytes({0}));
+  EXPECT_EQ(Query(*key, "Good2"), Bytes({2, 0, 0, 0}));
+  for (std::string_view name :
+       {"Unterminated", "BadDword", "BadHex", "BadType", "Trailing", "Dangling", "Deleted",
+        "NoEquals", "", "AfterBrokenHeader", "AfterDeletion", "Orphan"}) {
+    EXPECT_EQ(Query(*key, name), "<error 2>") << name;
+  }
+  std::unique_ptr<RegistryKey> none;
+  EXPECT_EQ(RegistryKey::Open("SOFTWARE\\Broken", RegistryAccess::kRead, &none),
+            kErrorFileNotFound);
+
+  Set(*key, "Good1", kRegSz, "one");
+  Set(*key, "Added", kRegDword, Bytes({9, 0, 0, 0}));
+  std::string after = ReadFile(machine_.RegistryPath());
+  for (const std::string& line : garbage) {
+    EXPECT_NE(after.find("\n" + line), std::string::npos) << line;
+  }
+  EXPECT_EQ(Query(*key, "Good1"), "one" + Bytes({0}));
+  EXPECT_EQ(Query(*key, "Added"), Bytes({9, 0, 0, 0}));
+}
+
+TEST_F(RegistryTest, FileCutAtEveryLengthReloadsConsistently) {
+  const std::string file =
+      "Windows Registry Editor Version 5.00\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n"
+      "\"S\"=\"a \\\"q\\\" \\\\ 日本\"\r\n"
+      "\"D\"=dword:0000002a\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\B]\r\n"
+      "@=\"def\"\r\n"
+      "\"H\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\r\n"
+      "  17,18\r\n"
+      "\"M\"=hex(7):61,00,00,00,00,00\r\n"
+      "\"Q\"=hex(b):01,00,00,00,00,00,00,00\r\n";
+  struct Expected {
+    std::string key;
+    std::string name;
+    std::string line;  // the value counts once this line is whole in the cut file
+    std::string data;
+  };
+  std::string counting;
+  for (int i = 0; i <= 0x18; ++i) counting.push_back(static_cast<char>(i));
+  const Expected values[] = {
+      {"SOFTWARE\\A", "S", "\\\\ 日本\"", "a \"q\" \\ " + Bytes({0x93, 0xFA, 0x96, 0x7B, 0})},
+      {"SOFTWARE\\A", "D", "0000002a", Bytes({0x2A, 0, 0, 0})},
+      {"SOFTWARE\\A\\B", "", "\"def\"", "def" + Bytes({0})},
+      {"SOFTWARE\\A\\B", "H", "17,18", counting},
+      {"SOFTWARE\\A\\B", "M", "61,00,00,00,00,00", Bytes({'a', 0, 0})},
+      {"SOFTWARE\\A\\B", "Q", "01,00,00,00,00,00,00,00", Bytes({1, 0, 0, 0, 0, 0, 0, 0})},
+  };
+  for (size_t length = 0; length <= file.size(); ++length) {
+    SCOPED_TRACE("cut at " + std::to_string(length));
+    WriteFile(machine_.RegistryPath(), file.substr(0, length));
+    auto check_whole_values = [&]() {
+      for (const Expected& value : values) {
+        size_t end = file.find(value.line) + value.line.size();
+        std::unique_ptr<RegistryKey> key;
+        uint32_t opened = RegistryKey::Open(value.key, RegistryAccess::kRead, &key);
+        if (end <= length) {
+          ASSERT_EQ(opened, kErrorSuccess) << value.key;
+          EXPECT_EQ(Query(*key, value.name), value.data) << value.name;
+        } else if (opened == kErrorSuccess) {
+          Query(*key, value.name);  // anything may come back, but it must come back
+        }
+      }
+    };
+    check_whole_values();
+    std::unique_ptr<RegistryKey> key;
+    ASSERT_EQ(RegistryKey::Create("SOFTWARE\\A\\B", &key), kErrorSuccess);
+    Set(*key, "Written", kRegSz, "w");
+    EXPECT_EQ(Query(*key, "Written"), "w" + Bytes({0}));
+    check_whole_values();
+  }
+}
+
+}  // namespace
+}  // namespace platform
