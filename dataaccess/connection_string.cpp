@@ -1,0 +1,134 @@
+#include "dataaccess/connection_string.h"
+
+#include <cctype>
+
+namespace ado {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Trim(std::string_view text) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+/// Reads a value enclosed by `open`/`close` starting at `pos` (on the opening character); a
+/// doubled closing character stands for itself. Returns the position after the closing one.
+size_t ReadEnclosed(std::string_view text, size_t pos, char close, std::string& value) {
+  ++pos;
+  while (pos < text.size()) {
+    if (text[pos] == close) {
+      if (pos + 1 < text.size() && text[pos + 1] == close) {
+        value += close;
+        pos += 2;
+        continue;
+      }
+      return pos + 1;
+    }
+    value += text[pos++];
+  }
+  return pos;
+}
+
+/// A value as an ODBC connection string can carry it.
+std::string OdbcValue(std::string_view value) {
+  bool plain = value.find_first_of(";{}") == std::string_view::npos &&
+               (value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back())));
+  if (plain) return std::string(value);
+  std::string out = "{";
+  for (char c : value) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  out += '}';
+  return out;
+}
+
+}  // namespace
+
+std::vector<ConnectionAttribute> ParseConnectionString(std::string_view text) {
+  std::vector<ConnectionAttribute> attributes;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t equals = text.find('=', pos);
+    size_t semicolon = text.find(';', pos);
+    if (equals == std::string_view::npos ||
+        (semicolon != std::string_view::npos && semicolon < equals)) {
+      // A piece without '=' carries nothing; skip it.
+      if (semicolon == std::string_view::npos) break;
+      pos = semicolon + 1;
+      continue;
+    }
+    ConnectionAttribute attribute;
+    attribute.key = Trim(text.substr(pos, equals - pos));
+    pos = equals + 1;
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'' || text[pos] == '{')) {
+      char close = text[pos] == '{' ? '}' : text[pos];
+      pos = ReadEnclosed(text, pos, close, attribute.value);
+      semicolon = text.find(';', pos);
+    } else {
+      semicolon = text.find(';', pos);
+      size_t stop = semicolon == std::string_view::npos ? text.size() : semicolon;
+      attribute.value = Trim(text.substr(pos, stop - pos));
+    }
+    pos = semicolon == std::string_view::npos ? text.size() : semicolon + 1;
+    attribute.end = pos;
+    if (!attribute.key.empty()) attributes.push_back(std::move(attribute));
+  }
+  return attributes;
+}
+
+std::optional<std::string> FindAttribute(const std::vector<ConnectionAttribute>& attributes,
+                                         std::string_view key) {
+  for (const ConnectionAttribute& attribute : attributes) {
+    if (EqualsIgnoringCase(attribute.key, key)) return attribute.value;
+  }
+  return std::nullopt;
+}
+
+bool UsesSqliteProvider(std::string_view connection_string) {
+  std::optional<std::string> provider =
+      FindAttribute(ParseConnectionString(connection_string), "Provider");
+  return provider && EqualsIgnoringCase(*provider, "SQLite");
+}
+
+std::string OdbcConnectionString(std::string_view connection_string, std::string_view user,
+                                 std::string_view password) {
+  std::vector<ConnectionAttribute> attributes = ParseConnectionString(connection_string);
+  std::string out(connection_string);
+  if (!attributes.empty() && EqualsIgnoringCase(attributes.front().key, "Provider") &&
+      StartsWithIgnoringCase(attributes.front().value, "MSDASQL")) {
+    out.erase(0, attributes.front().end);
+  }
+  auto append = [&out](std::string_view key, std::string_view value) {
+    std::string trimmed = Trim(out);
+    if (!trimmed.empty() && trimmed.back() != ';') out += ';';
+    out += key;
+    out += '=';
+    out += OdbcValue(value);
+  };
+  if (!user.empty() && !FindAttribute(attributes, "UID")) append("UID", user);
+  if (!password.empty() && !FindAttribute(attributes, "PWD")) append("PWD", password);
+  return out;
+}
+
+}  // namespace ado

@@ -1,0 +1,170 @@
+// These tests need a PostgreSQL server reached through the "PostgreSQL Unicode" ODBC driver:
+//   eval "$(scripts/pg_cluster start)"   (sets HCON_PG_CONNECTION, _USER, _PASSWORD, ODBCSYSINI)
+// Without HCON_PG_CONNECTION they are skipped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "dataaccess/com_error.h"
+#include "dataaccess/connection.h"
+#include "dataaccess/recordset.h"
+
+namespace ado {
+namespace {
+
+const std::string kLogCp932 = "\x83\x8d\x83\x4f";  // "ログ"
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+uint32_t ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ComError& error) {
+    return error.Error();
+  }
+  return 0;
+}
+
+std::string Repeat(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+class OdbcProviderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connection_string_ = Environment("HCON_PG_CONNECTION");
+    if (connection_string_.empty()) GTEST_SKIP() << "HCON_PG_CONNECTION is not set";
+    connection_.ConnectionTimeout(10);
+    connection_.CommandTimeout(0);
+    connection_.Open(connection_string_, Environment("HCON_PG_USER"),
+                     Environment("HCON_PG_PASSWORD"), kOptionUnspecified);
+    // Temporary tables belong to this session alone, so parallel test runs do not collide.
+    Run("CREATE TEMPORARY TABLE USERINFO (USERID VARCHAR(64), PASSWORD VARCHAR(8000), "
+        "ACCESSRIGHT INTEGER, SERIAL BIGINT)");
+    Run("INSERT INTO USERINFO VALUES ('admin', '" + kLogCp932 +
+        "', 3, 4294967296), "
+        "('nobody', NULL, NULL, NULL), ('long', '" +
+        Repeat(kLogCp932, 1500) + "', 1, 7)");
+  }
+
+  /// Runs a statement that returns no rows.
+  void Run(const std::string& sql) {
+    Recordset recordset;
+    recordset.Open(sql, connection_, kOpenStatic, kLockUnspecified, kOptionUnspecified);
+  }
+  void Query(const std::string& sql) {
+    recordset_.Open(sql, connection_, kOpenStatic, kLockUnspecified, kOptionUnspecified);
+  }
+
+  std::string connection_string_;
+  Connection connection_;
+  Recordset recordset_;
+};
+
+TEST_F(OdbcProviderTest, ValuesArriveAsCp932TextInt32OrNull) {
+  Query(
+      "SELECT PASSWORD, ACCESSRIGHT, SERIAL, ' ' AS MESSAGE3, 0 AS VAR2 FROM USERINFO "
+      "ORDER BY USERID");
+  Fields& fields = recordset_.Fields();
+  EXPECT_EQ(fields.Item("PASSWORD").Name(), "password") << "the server folds names";
+  ASSERT_FALSE(recordset_.IsEOF());
+  EXPECT_EQ(fields.Item("PASSWORD").Value(), Variant(kLogCp932));
+  EXPECT_EQ(fields.Item("ACCESSRIGHT").Value(), Variant(3));
+  EXPECT_EQ(fields.Item("SERIAL").Value(), Variant(std::string("4294967296")));
+  EXPECT_EQ(fields.Item("MESSAGE3").Value(), Variant(std::string(" ")));
+  EXPECT_EQ(fields.Item("VAR2").Value(), Variant(0));
+  recordset_.MoveNext();
+  // Longer than one piece of the driver's transfer buffer.
+  EXPECT_EQ(fields.Item("PASSWORD").Value(), Variant(Repeat(kLogCp932, 1500)));
+  recordset_.MoveNext();
+  EXPECT_TRUE(fields.Item("PASSWORD").Value().IsNull());
+  EXPECT_TRUE(fields.Item("ACCESSRIGHT").Value().IsNull());
+  EXPECT_TRUE(fields.Item("SERIAL").Value().IsNull());
+  recordset_.MoveNext();
+  EXPECT_TRUE(recordset_.IsEOF());
+}
+
+TEST_F(OdbcProviderTest, FieldsReadInAnyOrder) {
+  Query("SELECT USERID, ACCESSRIGHT FROM USERINFO WHERE UPPER(USERID)=UPPER('ADMIN')");
+  EXPECT_EQ(recordset_.Fields().Item("accessright").Value(), Variant(3));
+  EXPECT_EQ(recordset_.Fields().Item("userid").Value(), Variant(std::string("admin")));
+  EXPECT_EQ(recordset_.Fields().Item("accessright").Value(), Variant(3));
+}
+
+TEST_F(OdbcProviderTest, CharacterWithoutCp932FormBecomesOneQuestionMark) {
+  // U+20BB7 travels as a surrogate pair and has no code page 932 form.
+  Query("SELECT 'a' || CHR(134071) || 'b' AS T");
+  EXPECT_EQ(recordset_.Fields().Item("T").Value().Text(), "a?b");
+}
+
+TEST_F(OdbcProviderTest, EmptyResultHasNoCurrentRecord) {
+  Query("SELECT PASSWORD FROM USERINFO WHERE USERID='none'");
+  EXPECT_TRUE(recordset_.IsEOF());
+  EXPECT_EQ(ErrorOf([&] { recordset_.MoveFirst(); }), kErrorNoCurrentRecord);
+}
+
+TEST_F(OdbcProviderTest, RejectedStatementFillsErrors) {
+  EXPECT_EQ(ErrorOf([&] { Query("SELECT X FROM NO_SUCH_TABLE"); }), kErrorUnspecified);
+  ASSERT_GE(connection_.Errors().Count(), 1);
+  const Error& error = connection_.Errors().Item(0);
+  EXPECT_EQ(error.SQLState(), "42P01");
+  EXPECT_EQ(error.Source(), "psqlodbcw.so");
+  EXPECT_NE(error.Description().find("no_such_table"), std::string::npos) << error.Description();
+  // The session goes on working after the failure.
+  Query("SELECT COUNT(*) AS N FROM USERINFO");
+  EXPECT_EQ(recordset_.Fields().Item("N").Value(), Variant(3));
+}
+
+TEST_F(OdbcProviderTest, RejectedLoginFillsErrors) {
+  Connection connection;
+  EXPECT_EQ(ErrorOf([&] {
+              connection.Open(connection_string_, Environment("HCON_PG_USER"), "wrong password",
+                              kOptionUnspecified);
+            }),
+            kErrorUnspecified);
+  EXPECT_EQ(connection.State(), kStateClosed);
+  ASSERT_GE(connection.Errors().Count(), 1);
+  EXPECT_EQ(connection.Errors().Item(0).SQLState(), "08001");
+  EXPECT_NE(connection.Errors().Item(0).Description().find("password"), std::string::npos)
+      << connection.Errors().Item(0).Description();
+}
+
+TEST_F(OdbcProviderTest, RowsStreamAndMoveFirstRunsTheStatementAgain) {
+  constexpr int kRows = 200000;
+  Query("SELECT I AS ID FROM GENERATE_SERIES(1, " + std::to_string(kRows) + ") AS S(I) ORDER BY I");
+  Field& id = recordset_.Fields().Item("ID");
+  for (int i = 1; i <= 3; ++i, recordset_.MoveNext()) ASSERT_EQ(id.Value().Int32(), i);
+
+  // The rows come from a server cursor: the reading session holds its transaction open.
+  {
+    Connection observer;
+    observer.Open(connection_string_, Environment("HCON_PG_USER"), Environment("HCON_PG_PASSWORD"),
+                  kOptionUnspecified);
+    Recordset activity;
+    activity.Open(
+        "SELECT COUNT(*) AS N FROM PG_STAT_ACTIVITY WHERE PID <> PG_BACKEND_PID() "
+        "AND DATNAME = CURRENT_DATABASE() AND STATE = 'idle in transaction' "
+        "AND QUERY LIKE '%fetch%'",
+        observer, kOpenStatic, kLockUnspecified, kOptionUnspecified);
+    EXPECT_GE(activity.Fields().Item("N").Value().Int32(), 1);
+  }
+
+  recordset_.MoveFirst();
+  EXPECT_EQ(id.Value().Int32(), 1);
+  int count = 0;
+  for (; !recordset_.IsEOF(); recordset_.MoveNext()) {
+    ++count;
+    ASSERT_EQ(id.Value().Int32(), count);
+  }
+  EXPECT_EQ(count, kRows);
+}
+
+}  // namespace
+}  // namespace ado

@@ -1,0 +1,282 @@
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dataaccess/connection_string.h"
+#include "dataaccess/cp932_text.h"
+#include "dataaccess/odbc/odbc_handle.h"
+#include "dataaccess/provider.h"
+#include "platform/codepage.h"
+
+namespace ado::provider {
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC API must be UTF-16");
+
+constexpr const char* kDefaultSource = "ODBC";
+
+bool Succeeded(SQLRETURN result) {
+  return result == SQL_SUCCESS || result == SQL_SUCCESS_WITH_INFO;
+}
+
+SQLWCHAR* Wide(std::u16string& text) { return reinterpret_cast<SQLWCHAR*>(text.data()); }
+
+/// Every diagnostic record of `handle`, first record first.
+Failure DiagnosticsOf(SQLSMALLINT type, SQLHANDLE handle, const std::string& source) {
+  Failure failure;
+  for (SQLSMALLINT record = 1;; ++record) {
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    std::u16string message(512, u'\0');
+    SQLSMALLINT length = 0;
+    SQLRETURN result = SQLGetDiagRecW(type, handle, record, state, &native, Wide(message),
+                                      static_cast<SQLSMALLINT>(message.size()), &length);
+    if (result == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
+      message.assign(static_cast<size_t>(length) + 1, u'\0');
+      result = SQLGetDiagRecW(type, handle, record, state, &native, Wide(message),
+                              static_cast<SQLSMALLINT>(message.size()), &length);
+    }
+    if (!Succeeded(result)) break;
+    message.resize(std::min(static_cast<size_t>(length), message.size()));
+    std::string sql_state;
+    std::string description;
+    AssignUtf16AsCp932(std::u16string_view(reinterpret_cast<const char16_t*>(state), 5), sql_state);
+    AssignUtf16AsCp932(message, description);
+    failure.diagnostics.emplace_back(std::move(sql_state), static_cast<int32_t>(native), source,
+                                     std::move(description));
+  }
+  if (failure.diagnostics.empty()) {
+    failure.diagnostics.emplace_back("HY000", 0, source,
+                                     "the ODBC call failed without diagnostics");
+  }
+  return failure;
+}
+
+enum class ColumnKind { kInteger, kText };
+
+ColumnKind KindOf(SQLSMALLINT sql_type) {
+  switch (sql_type) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIGINT:
+    case SQL_BIT:
+      return ColumnKind::kInteger;
+    default:
+      return ColumnKind::kText;
+  }
+}
+
+class OdbcCursor : public Cursor {
+ public:
+  OdbcCursor(SQLHANDLE connection, const std::string& source, std::u16string statement,
+             int32_t command_timeout)
+      : source_(source), statement_(std::move(statement)) {
+    Check(statement_handle_.Allocate(connection), SQL_HANDLE_DBC, connection);
+    if (command_timeout > 0) {
+      Check(SQLSetStmtAttrW(statement_handle_.get(), SQL_ATTR_QUERY_TIMEOUT,
+                            reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(command_timeout)),
+                            0));
+    }
+    Run();
+    Describe();
+  }
+
+  const std::vector<std::string>& ColumnNames() const override { return names_; }
+
+  bool Next() override {
+    next_unread_ = 0;
+    if (names_.empty()) return false;
+    SQLRETURN result = SQLFetch(statement_handle_.get());
+    if (result == SQL_NO_DATA) return false;
+    Check(result);
+    return true;
+  }
+
+  const Variant& Value(int column) override {
+    // Columns are fetched in increasing order, which every driver allows; a column before the
+    // last fetched one is served from what was read for this row.
+    while (next_unread_ <= column) {
+      Read(next_unread_, values_[static_cast<size_t>(next_unread_)]);
+      ++next_unread_;
+    }
+    return values_[static_cast<size_t>(column)];
+  }
+
+  void Rewind() override {
+    Check(SQLFreeStmt(statement_handle_.get(), SQL_CLOSE));
+    Run();
+    next_unread_ = 0;
+  }
+
+ private:
+  SQLHANDLE handle() const { return statement_handle_.get(); }
+
+  void Check(SQLRETURN result) { Check(result, SQL_HANDLE_STMT, handle()); }
+  void Check(SQLRETURN result, SQLSMALLINT type, SQLHANDLE handle) {
+    if (!Succeeded(result)) throw DiagnosticsOf(type, handle, source_);
+  }
+
+  void Run() {
+    SQLRETURN result = SQLExecDirectW(handle(), Wide(statement_), SQL_NTS);
+    if (result != SQL_NO_DATA) Check(result);
+  }
+
+  void Describe() {
+    SQLSMALLINT count = 0;
+    Check(SQLNumResultCols(handle(), &count));
+    names_.resize(static_cast<size_t>(count));
+    kinds_.resize(static_cast<size_t>(count));
+    values_.resize(static_cast<size_t>(count));
+    for (SQLSMALLINT i = 0; i < count; ++i) {
+      std::u16string name(128, u'\0');
+      SQLSMALLINT length = 0;
+      SQLSMALLINT type = 0;
+      SQLULEN size = 0;
+      SQLSMALLINT digits = 0;
+      SQLSMALLINT nullable = 0;
+      SQLRETURN result = SQLDescribeColW(handle(), static_cast<SQLUSMALLINT>(i + 1), Wide(name),
+                                         static_cast<SQLSMALLINT>(name.size()), &length, &type,
+                                         &size, &digits, &nullable);
+      Check(result);
+      if (length >= static_cast<SQLSMALLINT>(name.size())) {
+        name.assign(static_cast<size_t>(length) + 1, u'\0');
+        Check(SQLDescribeColW(handle(), static_cast<SQLUSMALLINT>(i + 1), Wide(name),
+                              static_cast<SQLSMALLINT>(name.size()), &length, &type, &size, &digits,
+                              &nullable));
+      }
+      name.resize(static_cast<size_t>(length));
+      AssignUtf16AsCp932(name, names_[static_cast<size_t>(i)]);
+      kinds_[static_cast<size_t>(i)] = KindOf(type);
+    }
+  }
+
+  void Read(int column, Variant& value) {
+    SQLUSMALLINT number = static_cast<SQLUSMALLINT>(column + 1);
+    if (kinds_[static_cast<size_t>(column)] == ColumnKind::kInteger) {
+      SQLBIGINT integer = 0;
+      SQLLEN indicator = 0;
+      Check(SQLGetData(handle(), number, SQL_C_SBIGINT, &integer, sizeof(integer), &indicator));
+      if (indicator == SQL_NULL_DATA) {
+        value.SetNull();
+      } else if (integer >= std::numeric_limits<int32_t>::min() &&
+                 integer <= std::numeric_limits<int32_t>::max()) {
+        value.SetInt32(static_cast<int32_t>(integer));
+      } else {
+        value.SetText() = std::to_string(integer);
+      }
+      return;
+    }
+    if (ReadWideText(number)) {
+      AssignUtf16AsCp932(wide_, value.SetText());
+    } else {
+      value.SetNull();
+    }
+  }
+
+  /// Reads a text column into wide_ piece by piece; false when it is NULL.
+  bool ReadWideText(SQLUSMALLINT number) {
+    wide_.clear();
+    if (chunk_.size() < 1024) chunk_.resize(1024);
+    for (;;) {
+      SQLLEN indicator = 0;
+      SQLLEN bytes = static_cast<SQLLEN>(chunk_.size() * sizeof(char16_t));
+      SQLRETURN result = SQLGetData(handle(), number, SQL_C_WCHAR, Wide(chunk_), bytes, &indicator);
+      if (result == SQL_NO_DATA) return true;  // all pieces were read
+      Check(result);
+      if (indicator == SQL_NULL_DATA) return false;
+      size_t units = chunk_.size() - 1;  // a full piece, without its terminator
+      if (indicator != SQL_NO_TOTAL && indicator < bytes) {
+        units = static_cast<size_t>(indicator) / sizeof(char16_t);
+      }
+      wide_.append(chunk_.data(), units);
+      if (result == SQL_SUCCESS) return true;
+      // SQL_SUCCESS_WITH_INFO: the piece was cut (01004); fetch the rest.
+    }
+  }
+
+  std::string source_;
+  std::u16string statement_;
+  OdbcHandle<SQL_HANDLE_STMT> statement_handle_;
+  std::vector<std::string> names_;
+  std::vector<ColumnKind> kinds_;
+  std::vector<Variant> values_;
+  int next_unread_ = 0;  // first column not yet read in the current row
+  std::u16string wide_;
+  std::u16string chunk_;
+};
+
+class OdbcSession : public Session {
+ public:
+  explicit OdbcSession(const ConnectRequest& request) {
+    if (!Succeeded(environment_.Allocate(SQL_NULL_HANDLE))) {
+      throw Failure{{Error("HY001", 0, kDefaultSource,
+                           "the ODBC driver manager could not allocate an environment")}};
+    }
+    CheckEnvironment(SQLSetEnvAttr(environment_.get(), SQL_ATTR_ODBC_VERSION,
+                                   reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+    CheckEnvironment(connection_.Allocate(environment_.get()));
+    Check(SQLSetConnectAttrW(
+        connection_.get(), SQL_ATTR_LOGIN_TIMEOUT,
+        reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(request.connection_timeout)), 0));
+
+    std::u16string text = platform::Cp932ToUtf16(
+        OdbcConnectionString(request.connection_string, request.user, request.password));
+    SQLSMALLINT out_length = 0;
+    Check(SQLDriverConnectW(connection_.get(), nullptr, Wide(text), SQL_NTS, nullptr, 0,
+                            &out_length, SQL_DRIVER_NOPROMPT));
+    connected_ = true;
+    source_ = DriverName();
+  }
+
+  ~OdbcSession() override {
+    if (connected_) SQLDisconnect(connection_.get());
+  }
+
+  std::unique_ptr<Cursor> Execute(std::string_view statement, int32_t command_timeout) override {
+    return std::make_unique<OdbcCursor>(connection_.get(), source_,
+                                        platform::Cp932ToUtf16(statement), command_timeout);
+  }
+
+ private:
+  void CheckEnvironment(SQLRETURN result) {
+    if (!Succeeded(result)) throw DiagnosticsOf(SQL_HANDLE_ENV, environment_.get(), source_);
+  }
+  void Check(SQLRETURN result) {
+    if (!Succeeded(result)) throw DiagnosticsOf(SQL_HANDLE_DBC, connection_.get(), source_);
+  }
+
+  /// The driver's name (its library file), which diagnostics name as their source.
+  std::string DriverName() {
+    std::u16string name(256, u'\0');
+    SQLSMALLINT bytes = 0;
+    SQLRETURN result =
+        SQLGetInfoW(connection_.get(), SQL_DRIVER_NAME, Wide(name),
+                    static_cast<SQLSMALLINT>(name.size() * sizeof(char16_t)), &bytes);
+    if (!Succeeded(result) || bytes <= 0) return kDefaultSource;
+    name.resize(std::min(name.size() - 1, static_cast<size_t>(bytes) / sizeof(char16_t)));
+    std::string out;
+    AssignUtf16AsCp932(name, out);
+    return out;
+  }
+
+  // Members are freed in reverse order: the connection before its environment.
+  OdbcHandle<SQL_HANDLE_ENV> environment_;
+  OdbcHandle<SQL_HANDLE_DBC> connection_;
+  bool connected_ = false;
+  std::string source_ = kDefaultSource;
+};
+
+}  // namespace
+
+std::unique_ptr<Session> ConnectOdbc(const ConnectRequest& request) {
+  return std::make_unique<OdbcSession>(request);
+}
+
+}  // namespace ado::provider
