@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "dataaccess/com_error.h"
 #include "export/db/connection_settings.h"
+#include "export/db/database_session.h"
+#include "export/db/error_report.h"
+#include "export/extract/export_run.h"
 #include "export/front/export_context.h"
 #include "export/front/message_catalogue.h"
 #include "export/front/parameter_check.h"
@@ -45,7 +49,10 @@ bool InitializeMessages() {
 }
 
 /// Closes what the run opened and hands back the exit code.
-int CommonEnding(int exit_code) { return exit_code; }
+int CommonEnding(int exit_code) {
+  CloseDB();
+  return exit_code;
+}
 
 }  // namespace
 
@@ -114,8 +121,19 @@ int _tmain(int argc, char* argv[]) {
   PrintMessage(key_line);
   PrintMessage("");
 
-  // The database session and the export run are not part of this build yet.
-  return CommonEnding(1);
+  if (InitDB(args[1], args[2], args[3]) != 0) return CommonEnding(1);
+
+  try {
+    // Kind-7 records are exported through the combined row of kind 22.
+    if (kind == 7) context.KindRow = FindLogKind(22);
+    if (BackUpStep2(args[7]) != 0) return CommonEnding(1);
+  } catch (const ado::ComError& error) {
+    ReportComError(error, kLabel);
+    return CommonEnding(1);
+  }
+  PrintMessage(FormatMessageId(35));
+  PrintMessage("");
+  return CommonEnding(0);
 }
 
 }  // namespace qdxbkup

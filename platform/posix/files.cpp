@@ -97,7 +97,45 @@ std::unique_ptr<TextFile> TextFile::Open(std::string_view path, const char* mode
   return std::unique_ptr<TextFile>(new TextFile(file));
 }
 
-TextFile::~TextFile() { Close(); }
+std::unique_ptr<TextFile> TextFile::OpenReplacement(std::string_view path) {
+  std::optional<std::string> host = ToHostPath(path);
+  if (!host) return nullptr;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = *host + ".partial" + std::to_string(random());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return nullptr;
+    }
+    std::unique_ptr<TextFile> text(new TextFile(file));
+    text->temporary_path_ = temporary;
+    text->target_path_ = *host;
+    return text;
+  }
+  return nullptr;
+}
+
+TextFile::~TextFile() {
+  Close();
+  if (!temporary_path_.empty()) ::unlink(temporary_path_.c_str());
+}
+
+bool TextFile::Commit() {
+  if (temporary_path_.empty()) return false;
+  bool ok = Flush() && ::fsync(::fileno(file_)) == 0;
+  ok = Close() && ok;
+  ok = ok && ::rename(temporary_path_.c_str(), target_path_.c_str()) == 0;
+  if (!ok) ::unlink(temporary_path_.c_str());
+  temporary_path_.clear();
+  return ok;
+}
 
 bool TextFile::Write(std::string_view text) {
   if (file_ == nullptr) return false;
@@ -126,6 +164,45 @@ bool TextFile::Close() {
   if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
   return !failed_;
+}
+
+
+bool CreateFolder(std::string_view path) {
+  std::optional<std::string> host = ToHostPath(path);
+  return host && ::mkdir(host->c_str(), 0755) == 0;
+}
+
+bool CopyFileNoOverwrite(std::string_view from, std::string_view to) {
+  std::optional<std::string> source = ToHostPath(from);
+  std::optional<std::string> target = ToHostPath(to);
+  if (!source || !target) return false;
+  int in = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat info;
+  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  int out = ::open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  while (ok) {
+    ssize_t got = ::read(in, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = WriteAll(out, std::string_view(buffer, static_cast<size_t>(got)));
+  }
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  if (!ok) ::unlink(target->c_str());
+  return ok;
 }
 
 }  // namespace platform

@@ -83,3 +83,66 @@ TEST(ReadWholeFileTest, ReadsBytesAndReportsMissingFiles) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+using hcon_test::MachineFolder;
+using hcon_test::ReadFile;
+using hcon_test::WriteFile;
+
+int CountEntries(const std::string& folder) {
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  return entries;
+}
+
+TEST(TextFileReplacementTest, CommitReplacesTheTargetWhole) {
+  MachineFolder machine;
+  WriteFile(machine.DriveC("out.csv"), "previous");
+  auto file = TextFile::OpenReplacement("C:\\out.csv");
+  ASSERT_NE(file, nullptr);
+  file->Write("a\nb\n");
+  EXPECT_EQ(ReadFile(machine.DriveC("out.csv")), "previous");  // untouched until committed
+  EXPECT_TRUE(file->Commit());
+  EXPECT_EQ(ReadFile(machine.DriveC("out.csv")), "a\r\nb\r\n");
+  EXPECT_EQ(CountEntries(machine.DriveC()), 1);
+}
+
+TEST(TextFileReplacementTest, UncommittedReplacementLeavesNothingBehind) {
+  MachineFolder machine;
+  WriteFile(machine.DriveC("out.csv"), "previous");
+  {
+    auto file = TextFile::OpenReplacement("C:\\out.csv");
+    ASSERT_NE(file, nullptr);
+    file->Write("half a line");
+  }
+  EXPECT_EQ(ReadFile(machine.DriveC("out.csv")), "previous");
+  EXPECT_EQ(CountEntries(machine.DriveC()), 1);
+  EXPECT_EQ(TextFile::OpenReplacement("C:\\missing\\out.csv"), nullptr);
+}
+
+TEST(CopyFileNoOverwriteTest, CopiesOnlyToNewFiles) {
+  MachineFolder machine;
+  WriteFile(machine.DriveC("src/a.log"), std::string(100000, 'x'));
+  WriteFile(machine.DriveC("dst/b.log"), "kept");
+  EXPECT_TRUE(CopyFileNoOverwrite("C:\\src\\a.log", "C:\\dst\\a.log"));
+  EXPECT_EQ(ReadFile(machine.DriveC("dst/a.log")), std::string(100000, 'x'));
+  EXPECT_FALSE(CopyFileNoOverwrite("C:\\src\\a.log", "C:\\dst\\b.log"));
+  EXPECT_EQ(ReadFile(machine.DriveC("dst/b.log")), "kept");
+  EXPECT_FALSE(CopyFileNoOverwrite("C:\\src\\none.log", "C:\\dst\\none.log"));
+  EXPECT_FALSE(CopyFileNoOverwrite("C:\\src", "C:\\dst\\folder"));
+  EXPECT_FALSE(std::filesystem::exists(machine.DriveC("dst/none.log")));
+  EXPECT_FALSE(std::filesystem::exists(machine.DriveC("dst/folder")));
+}
+
+TEST(CreateFolderTest, MakesOneLevel) {
+  MachineFolder machine;
+  EXPECT_TRUE(CreateFolder("C:\\made"));
+  EXPECT_TRUE(std::filesystem::is_directory(machine.DriveC("made")));
+  EXPECT_FALSE(CreateFolder("C:\\made"));
+  EXPECT_FALSE(CreateFolder("C:\\no\\parent"));
+}
+
+}  // namespace
+}  // namespace platform

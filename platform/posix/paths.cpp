@@ -67,9 +67,10 @@ std::optional<std::string> ToHostPath(std::string_view windows_path) {
   while (target->size() > 1 && target->back() == '/') target->pop_back();
   std::string rest = HostText(windows_path.substr(2));
   if (rest.empty()) return *target;
-  if (rest[0] != '/') rest.insert(0, "/");
-  if (*target == "/") return rest;
-  return *target + rest;
+  std::string host = *target == "/" ? std::string() : *target;
+  if (rest[0] != '/') host += '/';
+  host += rest;
+  return host;
 }
 
 std::optional<std::string> ToWindowsPath(std::string_view host_path) {

@@ -26,17 +26,34 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
+  /// Opens a new empty file in the folder of `path` under a name of its own; Commit puts it in
+  /// place of `path`, and a replacement that is never committed is removed when destroyed, so
+  /// `path` is either left as it was or replaced whole. Null when it cannot be created.
+  static std::unique_ptr<TextFile> OpenReplacement(std::string_view path);
+
   /// Writes the text, line feeds as CR LF; false on a write error.
   bool Write(std::string_view text);
   /// Flushes to the operating system; false on error.
   bool Flush();
   /// Flushes and closes; false when any write failed.
   bool Close();
+  /// For a replacement: flushes, syncs, closes and renames it over its target; false (and the
+  /// replacement removed, the target untouched) when any of that or any earlier write failed.
+  bool Commit();
 
  private:
   explicit TextFile(std::FILE* file) : file_(file) {}
   std::FILE* file_;
   bool failed_ = false;
+  std::string temporary_path_;  // a replacement's own name (host path), until committed
+  std::string target_path_;     // the file it replaces (host path)
 };
+
+/// Creates the folder (its parent must exist); false when it cannot be made or already exists.
+bool CreateFolder(std::string_view path);
+
+/// Copies a file to a new file; false, leaving no partial target, when the source cannot be
+/// read, the target exists already, or a write fails. Paths are Windows or host paths.
+bool CopyFileNoOverwrite(std::string_view from, std::string_view to);
 
 }  // namespace platform

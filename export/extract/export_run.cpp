@@ -1,0 +1,196 @@
+#include "export/extract/export_run.h"
+
+#include <memory>
+#include <optional>
+
+#include "dataaccess/com_error.h"
+#include "export/db/connection_settings.h"
+#include "export/db/database_session.h"
+#include "export/db/error_report.h"
+#include "export/extract/query_builder.h"
+#include "export/extract/record_formatter.h"
+#include "export/extract/row_binding.h"
+#include "export/front/export_context.h"
+#include "export/front/message_catalogue.h"
+#include "export/front/print_message.h"
+#include "export/trace/debug_log.h"
+#include "platform/codepage.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/win32_error.h"
+
+namespace qdxbkup {
+namespace {
+
+constexpr std::string_view kLabel = "BackUpStep2";
+constexpr int kCommandPromptKind = 6;
+constexpr int kDeviceUnionKind = 22;
+constexpr int64_t kProgressInterval = 100000;
+constexpr size_t kMaxPathChars = 259;  // a 260-byte path buffer with its terminator
+
+constexpr int kMsgCannotWriteBackup = 12;
+constexpr int kMsgOutputFile = 13;
+constexpr int kMsgProgress = 31;
+constexpr int kMsgCount = 32;
+constexpr int kMsgPromptSourceInvalid = 47;
+constexpr int kMsgPromptDetailTitle = 48;
+
+/// Where kind 6 copies the command-prompt detail files from and to.
+struct PromptFolders {
+  std::string source;       // LOGFILEPATH
+  std::string destination;  // "<folder of the export file>\PromptLog", empty when too long
+};
+
+std::optional<std::string> ReadLogFilePath() {
+  std::unique_ptr<platform::RegistryKey> key;
+  if (platform::RegistryKey::Open(kServiceKey, platform::RegistryAccess::kQueryValue, &key) !=
+      platform::kErrorSuccess) {
+    return std::nullopt;
+  }
+  char buffer[kMaxPathChars + 1] = {};
+  uint32_t size = sizeof(buffer);
+  uint32_t type = 0;
+  if (key->QueryValue("LOGFILEPATH", &type, buffer, &size) != platform::kErrorSuccess) {
+    return std::nullopt;
+  }
+  std::string_view value(buffer, size);
+  return std::string(value.substr(0, value.find('\0')));
+}
+
+/// The text before the last backslash, double-byte characters stepped over whole.
+std::string FolderOf(const std::string& path) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (platform::IsCp932LeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+      ++i;
+    } else if (path[i] == '\\') {
+      last = i;
+    }
+  }
+  return last == std::string::npos ? std::string() : path.substr(0, last);
+}
+
+/// A detail file name as the records store it is a plain name inside the source folder; a name
+/// that climbs out of it or names another drive is not copied.
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (platform::IsCp932LeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size()) {
+      ++i;
+    } else if (name[i] == '\\' || name[i] == '/' || name[i] == ':') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CopyDetailFile(const PromptFolders& folders, const std::string& name) {
+  if (folders.destination.empty() || !IsPlainFileName(name)) return false;
+  std::string from = folders.source + "\\" + name;
+  std::string to = folders.destination + "\\" + name;
+  if (from.size() > kMaxPathChars || to.size() > kMaxPathChars) return false;
+  return platform::CopyFileNoOverwrite(from, to);
+}
+
+int Fail(int message_id) {
+  PrintMessage(FormatMessageId(message_id));
+  return 1;
+}
+
+void CloseRecordset() {
+  if (g_recordset != nullptr && g_recordset->State() != ado::kStateClosed) g_recordset->Close();
+}
+
+}  // namespace
+
+std::string FormatCount(int64_t count) {
+  std::string digits = std::to_string(count < 0 ? -count : count);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return count < 0 ? "-" + grouped : grouped;
+}
+
+int BackUpStep2(const std::string& backup_file) {
+  CDebugLog& trace = TraceLog();
+  ExportContext& context = Context();
+  trace.WriteStartMarker(kLabel);
+  PrintMessage(FormatMessageId(context.KindRow->TitleId));
+
+  const bool command_prompt = context.KindRow->Kind == kCommandPromptKind;
+  PromptFolders folders;
+  if (command_prompt) {
+    std::optional<std::string> source = ReadLogFilePath();
+    if (!source) {
+      // The one message of the command that would be a message box goes to standard error.
+      platform::WriteStderr(FormatMessageId(kMsgPromptSourceInvalid) + "\n");
+      return 1;
+    }
+    folders.source = *source;
+    std::string destination = FolderOf(backup_file) + "\\PromptLog";
+    if (destination.size() <= kMaxPathChars) {
+      folders.destination = destination;
+      platform::CreateFolder(destination);  // an existing folder is fine
+    }
+  }
+
+  std::string statement;
+  bool device_union = context.KindRow->Kind == kDeviceUnionKind;
+  if (BuildQuery(context, !device_union, &statement) != 0) return Fail(kMsgDatabaseAccessFailed);
+  if (device_union && BuildUnionQuery(context, &statement, &trace) != 0) {
+    return Fail(kMsgDatabaseAccessFailed);
+  }
+  trace.TracePrintf(3, kLabel, "Recordset Open cSQL:[%s]", statement.c_str());
+  g_recordset->Open(statement, *g_connection, ado::kOpenStatic, ado::kLockUnspecified,
+                    ado::kOptionUnspecified);
+  if (MoveFirstChecked(statement, kLabel) != 0) {
+    CloseRecordset();
+    return 1;
+  }
+
+  std::unique_ptr<platform::TextFile> file = platform::TextFile::OpenReplacement(backup_file);
+  if (file == nullptr) {
+    CloseRecordset();
+    return Fail(kMsgCannotWriteBackup);
+  }
+  PrintMessage(FormatMessageId(kMsgOutputFile, {backup_file}));
+
+  int64_t copied_files = 0;
+  int64_t rows = 0;
+  RecordFormatter formatter(*context.KindRow, g_rdbType, &trace);
+  if (!g_recordset->IsEOF()) {
+    RowBinding binding(*context.KindRow, g_recordset->Fields());
+    while (!g_recordset->IsEOF()) {
+      if (formatter.WriteRecord(binding.Values(), file.get()) != 0) {
+        CloseRecordset();
+        return 1;
+      }
+      if (command_prompt && !formatter.SavedFileName().empty() &&
+          CopyDetailFile(folders, formatter.SavedFileName())) {
+        ++copied_files;
+      }
+      g_recordset->MoveNext();
+      ++rows;
+      if (rows % kProgressInterval == 0) {
+        PrintMessage(FormatMessageId(kMsgProgress, {FormatCount(rows)}));
+      }
+    }
+  }
+  CloseRecordset();
+  if (!file->Commit()) return Fail(kMsgCannotWriteBackup);
+
+  PrintMessage(FormatMessageId(kMsgCount, {FormatCount(rows)}));
+  PrintMessage("");
+  if (command_prompt) {
+    PrintMessage(FormatMessageId(kMsgPromptDetailTitle));
+    PrintMessage(FormatMessageId(kMsgCount, {FormatCount(copied_files)}));
+    PrintMessage("");
+  }
+  context.KindRow = nullptr;
+  return 0;
+}
+
+}  // namespace qdxbkup

@@ -1,0 +1,163 @@
+#include "export/extract/number_conversion.h"
+
+#include <charconv>
+
+#include "dataaccess/com_error.h"
+#include "export/extract/log_kind_catalogue.h"
+#include "export/front/message_catalogue.h"
+
+namespace qdxbkup {
+namespace {
+
+std::string Message(int id) {
+  std::string text;
+  LoadMessage(id, &text);
+  return text;
+}
+
+void Decimal(int64_t n, std::string* text) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof(digits), n);
+  text->assign(digits, result.ptr);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+ConversionTexts::ConversionTexts()
+    : legal_(Message(101)),
+      illegal_(Message(102)),
+      unknown_pages_(Message(110)),
+      logoff_(Message(114)),
+      shutdown_(Message(113)),
+      success_(Message(79)),
+      failure_(Message(78)),
+      plain_(Message(119)),
+      encrypted_(Message(118)),
+      removable_(Message(122)),
+      fixed_(Message(123)),
+      remote_(Message(124)),
+      local_(Message(89)) {
+  for (int id = 14; id <= 30; ++id) kind_names_[id] = Message(id);
+  // Operations 1-4 are messages 67-70, 5-7 are 72-74.
+  for (int operation = 1; operation <= 7; ++operation) {
+    operations_[operation] = Message(operation <= 4 ? 66 + operation : 67 + operation);
+  }
+}
+
+bool ConversionTexts::ConvertCode(int code, int64_t n, std::string* text) const {
+  switch (code) {
+    case kConvPlain:
+      Decimal(n, text);
+      return true;
+    case kConvKindName: {
+      if (n >= 1 && n <= 13) {
+        *text = kind_names_[13 + n];
+      } else {
+        static const int kIdsByKind[][2] = {{14, 27}, {15, 27}, {16, 28}, {17, 29}, {18, 27},
+                                            {19, 27}, {20, 27}, {21, 27}, {22, 20}, {90, 30}};
+        *text = " ";
+        for (const auto& entry : kIdsByKind) {
+          if (entry[0] == n) *text = kind_names_[entry[1]];
+        }
+      }
+      return true;
+    }
+    case kConvLegality:
+      *text = n == 1 ? legal_ : illegal_;
+      return true;
+    case kConvPageCount:
+      if (n != 0) {
+        Decimal(n, text);
+      } else {
+        *text = unknown_pages_;
+      }
+      return true;
+    case kConvLogonAction:
+      *text = n != 0 ? logoff_ : shutdown_;
+      return true;
+    case kConvResult:
+      *text = n == 1 ? success_ : failure_;
+      return true;
+    case kConvEncryption:
+      *text = n != 0 ? plain_ : encrypted_;
+      return true;
+    case kConvDriveLetter:
+      if (n >= 0 && n <= 25) {
+        const char letter[] = {static_cast<char>('A' + n), ':'};
+        text->assign(letter, 2);
+      } else if (n == -65) {
+        *text = remote_;
+      } else {
+        *text = " ";
+      }
+      return true;
+    case kConvDriveType: {
+      static constexpr std::string_view kNamed[] = {"CD/DVD", "RAMDISK", "UNKNOWN", "FD"};
+      if (n == 0) {
+        *text = removable_;
+      } else if (n == 1) {
+        *text = fixed_;
+      } else if (n == 2) {
+        *text = remote_;
+      } else if (n >= 3 && n <= 6) {
+        *text = kNamed[n - 3];
+      } else {
+        *text = " ";
+      }
+      return true;
+    }
+    case kConvOperation:
+      *text = n >= 1 && n <= 7 ? operations_[n] : " ";
+      return true;
+    case kConvGroupedNumber:
+      GroupDigits(n, text);
+      return true;
+    case kConvConnection:
+      *text = n != 0 ? remote_ : local_;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int64_t IntegerOf(const ado::Variant& value) {
+  if (value.IsInt32()) return value.Int32();
+  if (value.IsNull()) return 0;
+  const std::string& text = value.Text();
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin != end && IsBlank(*begin)) ++begin;
+  while (end != begin && IsBlank(end[-1])) --end;
+  if (begin != end && *begin == '+') ++begin;
+  int64_t n = 0;
+  auto [stop, error] = std::from_chars(begin, end, n);
+  if (error == std::errc::result_out_of_range) throw ado::ComError(ado::kErrorOverflow);
+  if (error != std::errc() || stop == begin) throw ado::ComError(ado::kErrorTypeMismatch);
+  if (stop != end) {
+    // A decimal number: the fraction is dropped.
+    if (*stop != '.') throw ado::ComError(ado::kErrorTypeMismatch);
+    for (const char* p = stop + 1; p != end; ++p) {
+      if (*p < '0' || *p > '9') throw ado::ComError(ado::kErrorTypeMismatch);
+    }
+  }
+  return n;
+}
+
+void GroupDigits(int64_t n, std::string* text) {
+  char digits[24];
+  auto result = std::to_chars(digits, digits + sizeof(digits), n);
+  std::string_view plain(digits, static_cast<std::size_t>(result.ptr - digits));
+  text->clear();
+  if (plain.front() == '-') {
+    *text += '-';
+    plain.remove_prefix(1);
+  }
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (i != 0 && (plain.size() - i) % 3 == 0) *text += ',';
+    *text += plain[i];
+  }
+}
+
+}  // namespace qdxbkup
