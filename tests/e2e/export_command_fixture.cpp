@@ -1,5 +1,8 @@
 #include "tests/e2e/export_command_fixture.h"
 
+#include "export/db/password_cipher.h"
+
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 
@@ -21,6 +24,55 @@ void ExportCommandTest::WriteServiceKey(const std::string& extra_values) {
 
 void ExportCommandTest::WriteSettings(const std::string& lines) {
   WriteFile(machine_.DriveC("hcon/db.ini"), "[ADO]\r\n" + lines);
+}
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+/// The sample SQLite database: scripts/test makes it once; a test run by hand makes its own.
+std::string SampleSqlite() {
+  std::string made = Environment("HCON_SAMPLE_SQLITE");
+  if (!made.empty()) return made;
+  static std::string own = [] {
+    std::string path = MakeTempFolder("hcon-sample") + "/qdxdb.sqlite";
+    ProgramResult result = RunProgram(
+        "/bin/bash", {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db", path},
+        {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
+    return result.exit_code == 0 ? path : std::string();
+  }();
+  return own;
+}
+
+}  // namespace
+
+bool ExportCommandTest::UseSampleDatabase(Backend backend, int rdb_type,
+                                          const std::string& extra_lines) {
+  if (rdb_type == 1) {
+    WriteServiceKey(
+        "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\TOLBARN\\SETUP\\Server]\n"
+        "\"Version\"=hex:00,01,01,09\n");
+  }
+  const std::string type_line = "RDBTYPE=" + std::to_string(rdb_type) + "\r\n";
+  std::string login = "UserID=hcon\r\nPassword=" + qdxbkup::EncodeDBPassword("unused") + "\r\n";
+  if (backend == Backend::kSqlite) {
+    std::string sample = SampleSqlite();
+    if (sample.empty()) return false;
+    WriteFile(machine_.DriveC("hcon/qdxdb.sqlite"), ReadFile(sample));
+    WriteSettings(type_line +
+                  "ConnectionString=Provider=SQLite;Data Source=C:\\hcon\\qdxdb.sqlite\r\n" +
+                  login + extra_lines);
+    return true;
+  }
+  std::string connection = Environment("HCON_PG_CONNECTION");
+  if (connection.empty()) return false;
+  WriteSettings(type_line + "ConnectionString=" + connection + "\r\nUserID=" +
+                Environment("HCON_PG_USER") + "\r\nPassword=" +
+                qdxbkup::EncodeDBPassword(Environment("HCON_PG_PASSWORD")) + "\r\n" + extra_lines);
+  return true;
 }
 
 ProgramResult ExportCommandTest::Run(const std::vector<std::string>& args,

@@ -22,6 +22,15 @@ class ExportCommandTest : public ::testing::Test {
   /// Rewrites the settings file's [ADO] section with `lines`.
   void WriteSettings(const std::string& lines);
 
+  /// Which sample database the settings file names.
+  enum class Backend { kSqlite, kPostgres };
+  /// Points the settings file at the sample database (users and logs of January 2024, made by
+  /// db/make_sample_db): for SQLite a copy at C:\hcon\qdxdb.sqlite, for PostgreSQL the test
+  /// cluster of scripts/test. `rdb_type` is RDBTYPE (1: quoted CSV; the remote-session guard
+  /// is then let through by a database server version that needs no check). `extra_lines` are
+  /// added to the [ADO] section. False (the caller skips) when that database is not available.
+  bool UseSampleDatabase(Backend backend, int rdb_type = 0, const std::string& extra_lines = "");
+
   /// Runs hcon_qdxbkup with the given arguments (the program name is added) under LC_ALL=C.
   ProgramResult Run(const std::vector<std::string>& args,
                     const std::vector<std::string>& env = {});

@@ -118,21 +118,26 @@ TEST_F(ExportCommandTest, AcceptedCommandLinesPrintTheParameterLines) {
   struct Accepted {
     std::vector<std::string> args;
     std::string key_line_value;
+    int exit_code = 0;
   };
   const std::vector<Accepted> cases = {
       {kValidArgs, ""},
-      {{"qdxdb", "U", "P", "000000000000", "200100000000", "07", "  C:\\out\\new.csv\t"}, ""},
+      // The blanks pass the checks, but the file is written under the path as given, which
+      // then names no drive: the run ends with "cannot create" after the parameter lines.
+      {{"qdxdb", "U", "P", "000000000000", "200100000000", "07", "  C:\\out\\new.csv\t"}, "", 1},
       {{"QDXDB", "U", "P", "202413999999", "202413999999", "90", "C:\\out\\file.csv", "server"},
        "server"},
       {{"QDXDB", "U", "P", "202401010000", "202401010000", "17", "c:\\out\\a b.csv", "SeRvEr"},
        "SeRvEr"},
   };
-  for (const Accepted& test : cases) {
+  ASSERT_TRUE(UseSampleDatabase(Backend::kSqlite));
+  for (Accepted test : cases) {
     SCOPED_TRACE(test.args[6]);
+    test.args[1] = "ADMIN";
+    test.args[2] = "admin-pass";
     ProgramResult result = Run(test.args);
     EXPECT_EQ(result.err, "");
-    // The database session is not reached in this build, so the run ends with 1 here.
-    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.exit_code, test.exit_code);
     std::vector<std::string> expected = {
         Message(34),
         "",
@@ -144,7 +149,9 @@ TEST_F(ExportCommandTest, AcceptedCommandLinesPrintTheParameterLines) {
         Message(45, {test.key_line_value}),
         "",
     };
-    EXPECT_EQ(StripTimePrefixes(result.out), expected);
+    std::vector<std::string> lines = StripTimePrefixes(result.out);
+    lines.resize(std::min(lines.size(), expected.size()));
+    EXPECT_EQ(lines, expected);
   }
 }
 
@@ -158,15 +165,20 @@ TEST_F(ExportCommandTest, TraceRecordsFollowTheLevel) {
     SCOPED_TRACE(test.value);
     WriteFile(machine_.DriveC("ProgramData/Varnell/Kelvora Wardline/hcon_qdxbkup.log"), "");
     WriteServiceKey(std::string("\"TraceLogBK\"=dword:") + test.value + "\n");
-    Run(kValidArgs);
+    ProgramResult result = Run(kValidArgs);
     std::string trace = Trace();
-    // Every console line is copied whatever the switch: nine lines under QDXLG1T.
+    // Every console line is copied whatever the switch, one record under QDXLG1T each.
+    const std::regex time_prefix(R"((^|\n)\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}  )");
+    size_t console_lines = std::distance(
+        std::sregex_iterator(result.out.begin(), result.out.end(), time_prefix),
+        std::sregex_iterator());
+    EXPECT_GE(console_lines, 9u);
     size_t copies = 0;
     for (size_t at = trace.find("][QDXLG1T]\t"); at != std::string::npos;
          at = trace.find("][QDXLG1T]\t", at + 1)) {
       if (trace.compare(at + 11, 17, "===== START =====") != 0) ++copies;
     }
-    EXPECT_EQ(copies, 9u);
+    EXPECT_EQ(copies, console_lines);
     EXPECT_EQ(trace.find("][_tmain]\t===== START =====\r\n") != std::string::npos,
               test.start_markers);
     EXPECT_EQ(trace.find("][CheckDirectory]\t===== START =====\r\n") != std::string::npos,
@@ -200,8 +212,10 @@ TEST_F(ExportCommandTest, TraceSwitchIsRewrittenOnEveryStart) {
 
 TEST_F(ExportCommandTest, MissingTraceFolderChangesNothing) {
   std::filesystem::remove_all(machine_.DriveC("ProgramData"));
-  ProgramResult result = Run(kValidArgs);
-  EXPECT_EQ(StripTimePrefixes(result.out).size(), 9u);
+  ASSERT_TRUE(UseSampleDatabase(Backend::kSqlite));
+  ProgramResult result = Run({"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "4",
+                              "C:\\out\\Window.csv"});
+  EXPECT_EQ(result.exit_code, 0);
   EXPECT_FALSE(std::filesystem::exists(machine_.DriveC("ProgramData")));
 }
 
