@@ -125,8 +125,12 @@ int InitDB(const std::string& database_name, const std::string& user_id,
 
 void CloseDB() {
   if (!IsOpen(g_connection)) return;
-  if (IsOpen(g_recordset)) g_recordset->Close();
-  g_connection->Close();
+  try {
+    if (IsOpen(g_recordset)) g_recordset->Close();
+    g_connection->Close();
+  } catch (const ado::ComError&) {
+    // The run's outcome is decided already; a session that will not close ends with the process.
+  }
 }
 
 }  // namespace qdxbkup
