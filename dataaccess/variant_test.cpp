@@ -1,4 +1,5 @@
 #include "dataaccess/variant.h"
+#include "dataaccess/error_of_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,6 @@
 
 namespace ado {
 namespace {
-
-uint32_t ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ComError& error) {
-    return error.Error();
-  }
-  return 0;
-}
 
 TEST(VariantTest, KindsReadBackAsSet) {
   Variant value;

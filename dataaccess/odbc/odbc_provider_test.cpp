@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dataaccess/com_error.h"
+#include "dataaccess/error_of_testing.h"
 #include "dataaccess/connection.h"
 #include "dataaccess/recordset.h"
 
@@ -19,15 +20,6 @@ const std::string kLogCp932 = "\x83\x8d\x83\x4f";  // "ログ"
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-uint32_t ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ComError& error) {
-    return error.Error();
-  }
-  return 0;
 }
 
 std::string Repeat(const std::string& text, int count) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dataaccess/com_error.h"
+#include "dataaccess/error_of_testing.h"
 #include "dataaccess/connection.h"
 #include "dataaccess/recordset.h"
 #include "tests/support/machine_folder.h"
@@ -19,15 +20,6 @@ const std::string kLogUtf8 = "\xe3\x83\xad\xe3\x82\xb0";  // "ログ"
 const std::string kLogCp932 = "\x83\x8d\x83\x4f";
 
 /// Runs `call` and returns the HRESULT it raised (0 when it raised nothing).
-uint32_t ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ComError& error) {
-    return error.Error();
-  }
-  return 0;
-}
-
 /// Runs `sql` (UTF-8) on the database file at `path`, creating it.
 void Exec(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;

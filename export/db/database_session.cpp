@@ -4,6 +4,7 @@
 #include "export/db/connection_settings.h"
 #include "export/db/error_report.h"
 #include "export/db/password_cipher.h"
+#include "export/front/ascii_case.h"
 #include "export/front/message_catalogue.h"
 #include "export/front/print_message.h"
 #include "export/trace/debug_log.h"
@@ -19,15 +20,6 @@ namespace {
 
 constexpr std::string_view kLabel = "InitDB";
 constexpr size_t kStatementBufferSize = 5120;
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
 
 int Refuse() {
   PrintMessage(FormatMessageId(kMsgDatabaseAccessFailed));

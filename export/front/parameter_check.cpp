@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "export/front/ascii_case.h"
 #include "export/front/message_catalogue.h"
 #include "export/front/print_message.h"
 #include "export/trace/debug_log.h"
@@ -65,18 +66,6 @@ bool StartsWithDriveRoot(std::string_view path) {
   char letter = path[0];
   bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
   return is_letter && path[1] == ':' && path[2] == '\\';
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 int CheckStartTime(const std::string& start) {

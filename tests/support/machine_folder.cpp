@@ -25,25 +25,16 @@ std::string MakeTempFolder(std::string_view prefix) {
   throw std::runtime_error("cannot make a temporary folder");
 }
 
-MachineFolder::MachineFolder() : root_(MakeTempFolder("hcon-root")) {
+MachineFolder::MachineFolder()
+    : root_(MakeTempFolder("hcon-root")), root_variable_("HCON_ROOT", root_) {
   fs::create_directories(root_ + "/drive_c");
   fs::create_directories(root_ + "/dosdevices");
   fs::create_directories(root_ + "/run");
   AddDrive('c', root_ + "/drive_c");
   WriteRegistry("");
-  if (const char* saved = std::getenv("HCON_ROOT")) {
-    saved_root_ = saved;
-    had_saved_root_ = true;
-  }
-  setenv("HCON_ROOT", root_.c_str(), 1);
 }
 
 MachineFolder::~MachineFolder() {
-  if (had_saved_root_) {
-    setenv("HCON_ROOT", saved_root_.c_str(), 1);
-  } else {
-    unsetenv("HCON_ROOT");
-  }
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }

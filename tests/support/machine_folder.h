@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/scoped_environment.h"
+
 namespace hcon_test {
 
 /// A private machine folder for one test: a fresh temporary $HCON_ROOT with drive_c/,
@@ -29,8 +31,7 @@ class MachineFolder {
 
  private:
   std::string root_;
-  std::string saved_root_;
-  bool had_saved_root_ = false;
+  ScopedEnvironmentVariable root_variable_;
 };
 
 /// Writes `contents` to `host_path` as bytes, creating parent folders.

@@ -40,20 +40,12 @@ void CopyField(char (&field)[N], const std::string& text) {
 
 }  // namespace
 
-UtmpFile::UtmpFile() : folder_(MakeTempFolder("hcon-utmp")), path_(folder_ + "/utmp") {
-  if (const char* saved = std::getenv("HCON_UTMP")) {
-    saved_utmp_ = saved;
-    had_saved_utmp_ = true;
-  }
-  setenv("HCON_UTMP", path_.c_str(), 1);
-}
+UtmpFile::UtmpFile()
+    : folder_(MakeTempFolder("hcon-utmp")),
+      path_(folder_ + "/utmp"),
+      utmp_variable_("HCON_UTMP", path_) {}
 
 UtmpFile::~UtmpFile() {
-  if (had_saved_utmp_) {
-    setenv("HCON_UTMP", saved_utmp_.c_str(), 1);
-  } else {
-    unsetenv("HCON_UTMP");
-  }
   std::error_code ignored;
   fs::remove_all(folder_, ignored);
 }

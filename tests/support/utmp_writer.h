@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_environment.h"
+
 namespace hcon_test {
 
 /// The kind of a utmp record (its ut_type).
@@ -34,8 +36,7 @@ class UtmpFile {
  private:
   std::string folder_;
   std::string path_;
-  std::string saved_utmp_;
-  bool had_saved_utmp_ = false;
+  ScopedEnvironmentVariable utmp_variable_;
 };
 
 }  // namespace hcon_test
