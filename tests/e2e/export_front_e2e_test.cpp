@@ -159,13 +159,20 @@ TEST_F(ExportCommandTest, TraceRecordsFollowTheLevel) {
   struct LevelCase {
     const char* value;
     bool start_markers;
+    bool statements;  // the level-3 records of the statements run
   };
-  for (LevelCase test : {LevelCase{"00000000", false}, LevelCase{"00000004", false},
-                         LevelCase{"00000005", true}, LevelCase{"ffffffff", false}}) {
+  ASSERT_TRUE(UseSampleDatabase(Backend::kSqlite));
+  std::vector<std::string> args = kValidArgs;
+  args[1] = "ADMIN";
+  args[2] = "admin-pass";
+  for (LevelCase test :
+       {LevelCase{"00000000", false, false}, LevelCase{"00000004", false, true},
+        LevelCase{"00000005", true, true}, LevelCase{"ffffffff", false, false}}) {
     SCOPED_TRACE(test.value);
     WriteFile(machine_.DriveC("ProgramData/Varnell/Kelvora Wardline/hcon_qdxbkup.log"), "");
     WriteServiceKey(std::string("\"TraceLogBK\"=dword:") + test.value + "\n");
-    ProgramResult result = Run(kValidArgs);
+    ProgramResult result = Run(args);
+    EXPECT_EQ(result.exit_code, 0);
     std::string trace = Trace();
     // Every console line is copied whatever the switch, one record under QDXLG1T each.
     const std::regex time_prefix(R"((^|\n)\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}  )");
@@ -185,6 +192,11 @@ TEST_F(ExportCommandTest, TraceRecordsFollowTheLevel) {
               test.start_markers);
     EXPECT_EQ(trace.find("][QDXLG1T]\t===== START =====\r\n") != std::string::npos,
               test.start_markers);
+    EXPECT_EQ(trace.find("][InitDB]\tRecordset Open cSQL:[SELECT PASSWORD, ACCESSRIGHT FROM "
+                         "USERINFO WHERE UPPER(USERID)=UPPER('ADMIN')]\r\n") != std::string::npos,
+              test.statements);
+    EXPECT_EQ(trace.find("][BackUpStep2]\tRecordset Open cSQL:[SELECT ") != std::string::npos,
+              test.statements);
   }
 }
 
