@@ -44,6 +44,10 @@ Failure DiagnosticsOf(SQLSMALLINT type, SQLHANDLE handle, const std::string& sou
     }
     if (!Succeeded(result)) break;
     message.resize(std::min(static_cast<size_t>(length), message.size()));
+    // Some drivers end their text with a line end of their own; the error line adds its own.
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r')) {
+      message.pop_back();
+    }
     std::string sql_state;
     std::string description;
     AssignUtf16AsCp932(std::u16string_view(reinterpret_cast<const char16_t*>(state), 5), sql_state);
