@@ -194,7 +194,10 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectRequest& request) {
 
   sqlite3* raw = nullptr;
   // Read-only and never created: a wrong path must fail here, not yield an empty database.
-  int result = sqlite3_open_v2(path->c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  // A session belongs to one thread, so the connection goes without its own mutex, which
+  // every column read of the row loop would otherwise take and release.
+  int result =
+      sqlite3_open_v2(path->c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   DatabaseHandle db(raw);
   if (result != SQLITE_OK) {
     if (!db) throw MakeFailure(result, sqlite3_errstr(result));
