@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "dataaccess/connection_string.h"
-#include "dataaccess/cp932_text.h"
 #include "dataaccess/odbc/odbc_handle.h"
 #include "dataaccess/provider.h"
 #include "platform/codepage.h"
@@ -50,8 +49,9 @@ Failure DiagnosticsOf(SQLSMALLINT type, SQLHANDLE handle, const std::string& sou
     }
     std::string sql_state;
     std::string description;
-    AssignUtf16AsCp932(std::u16string_view(reinterpret_cast<const char16_t*>(state), 5), sql_state);
-    AssignUtf16AsCp932(message, description);
+    platform::AssignUtf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(state), 5),
+                                 &sql_state);
+    platform::AssignUtf16ToCp932(message, &description);
     failure.diagnostics.emplace_back(std::move(sql_state), static_cast<int32_t>(native), source,
                                      std::move(description));
   }
@@ -156,7 +156,7 @@ class OdbcCursor : public Cursor {
                               &nullable));
       }
       name.resize(static_cast<size_t>(length));
-      AssignUtf16AsCp932(name, names_[static_cast<size_t>(i)]);
+      platform::AssignUtf16ToCp932(name, &names_[static_cast<size_t>(i)]);
       kinds_[static_cast<size_t>(i)] = KindOf(type);
     }
   }
@@ -178,7 +178,7 @@ class OdbcCursor : public Cursor {
       return;
     }
     if (ReadWideText(number)) {
-      AssignUtf16AsCp932(wide_, value.SetText());
+      platform::AssignUtf16ToCp932(wide_, &value.SetText());
     } else {
       value.SetNull();
     }
@@ -266,7 +266,7 @@ class OdbcSession : public Session {
     if (!Succeeded(result) || bytes <= 0) return kDefaultSource;
     name.resize(std::min(name.size() - 1, static_cast<size_t>(bytes) / sizeof(char16_t)));
     std::string out;
-    AssignUtf16AsCp932(name, out);
+    platform::AssignUtf16ToCp932(name, &out);
     return out;
   }
 

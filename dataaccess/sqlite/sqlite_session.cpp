@@ -7,7 +7,6 @@
 #include <string>
 
 #include "dataaccess/connection_string.h"
-#include "dataaccess/cp932_text.h"
 #include "dataaccess/provider.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -52,7 +51,7 @@ const char* SqlStateOf(int code) {
 
 Failure MakeFailure(int code, std::string_view message_utf8) {
   std::string description;
-  AssignUtf8AsCp932(message_utf8, description);
+  platform::AssignUtf8ToCp932(message_utf8, &description);
   return Failure{{Error(SqlStateOf(code), code, kSource, std::move(description))}};
 }
 
@@ -91,7 +90,7 @@ class SqliteCursor : public Cursor {
     names_.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       const char* name = sqlite3_column_name(statement_.get(), i);
-      AssignUtf8AsCp932(name ? name : "", names_[static_cast<size_t>(i)]);
+      platform::AssignUtf8ToCp932(name ? name : "", &names_[static_cast<size_t>(i)]);
     }
     values_.resize(names_.size());
     loaded_row_.assign(names_.size(), 0);
@@ -146,9 +145,9 @@ class SqliteCursor : public Cursor {
     const unsigned char* text = sqlite3_column_text(statement, column);
     if (!text && sqlite3_errcode(db_) == SQLITE_NOMEM) throw FailureOf(db_);
     int size = sqlite3_column_bytes(statement, column);
-    AssignUtf8AsCp932(
+    platform::AssignUtf8ToCp932(
         std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)),
-        value.SetText());
+        &value.SetText());
   }
 
   sqlite3* db_;
