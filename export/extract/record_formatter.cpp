@@ -127,9 +127,13 @@ void RecordFormatter::ConvertText(const ColumnDef& column, const ado::Variant& v
   }
   CutText(target);
   if (quoted_ && column.DoubleQuotes) {
-    DoubleQuoteText(*target, &scratch_);
-    target->swap(scratch_);
-    CutText(target);
+    if (target->empty()) {
+      *target = " ";
+    } else if (target->find('"') != std::string::npos) {  // most texts have none to double
+      DoubleQuoteText(*target, &scratch_);
+      target->swap(scratch_);
+      CutText(target);
+    }
   }
 }
 

@@ -70,8 +70,8 @@ bool IsAscii(std::string_view text) {
 }
 
 /// The code page 932 form of every character of the basic plane, as iconv gives it: a byte,
-/// or lead byte << 8 | trail byte; '?' where there is none. Made once, by one iconv pass over
-/// the whole plane, so that each value afterwards costs a table look-up.
+/// or lead byte << 8 | trail byte; '?' where there is none. Made once per process, so that each
+/// value afterwards costs a table look-up instead of a converter call.
 class Cp932Table {
  public:
   static const Cp932Table& Get() {
@@ -82,35 +82,79 @@ class Cp932Table {
   bool ok() const { return ok_; }
 
   void Append(uint32_t code_point, std::string* out) const {
-    uint16_t code = code_point < 0x10000 ? codes_[code_point] : uint16_t{'?'};
-    if (code > 0xFF) out->push_back(static_cast<char>(code >> 8));
-    out->push_back(static_cast<char>(code & 0xFF));
+    char bytes[2];
+    out->append(bytes, static_cast<size_t>(Write(code_point, bytes) - bytes));
+  }
+
+  /// Writes the form of `code_point` (below 0x10000) at `to`; returns the end.
+  char* Write(uint32_t code_point, char* to) const {
+    uint16_t code = codes_[code_point];
+    if (code > 0xFF) *to++ = static_cast<char>(code >> 8);
+    *to++ = static_cast<char>(code & 0xFF);
+    return to;
   }
 
  private:
   Cp932Table() : codes_(0x10000, uint16_t{'?'}) {
+    for (uint16_t c = 0; c < 0x80; ++c) codes_[c] = c;
+    // Each character of the plane followed by a line feed, converted in one call that skips
+    // what has no 932 form: the text between two line feeds is the character's form (no 932
+    // trail byte is a line feed), nothing where it has none. One call, not one per failure.
     std::u16string plane;
-    plane.reserve(0x10000);
-    for (uint32_t c = 0; c < 0x10000; ++c) {
-      if (c < 0xD800 || c > 0xDFFF) plane.push_back(static_cast<char16_t>(c));
+    std::vector<char16_t> order;
+    for (uint32_t c = 0x80; c < 0x10000; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      plane.push_back(static_cast<char16_t>(c));
+      plane.push_back(u'\n');
+      order.push_back(static_cast<char16_t>(c));
     }
-    Converter converter("CP932", "UTF-16LE");
-    std::string bytes = converter.Run(reinterpret_cast<const char*>(plane.data()),
-                                      plane.size() * 2, 2, "?");
-    // Every character gives one 932 character: split the output by its lead bytes.
+    std::string bytes;
+    if (!ConvertSkipping(plane, &bytes)) return;
     size_t at = 0;
-    for (char16_t c : plane) {
-      if (at >= bytes.size()) return;
-      auto lead = static_cast<unsigned char>(bytes[at]);
-      if (IsCp932LeadByte(lead) && at + 1 < bytes.size()) {
-        codes_[c] = static_cast<uint16_t>(lead << 8 | static_cast<unsigned char>(bytes[at + 1]));
-        at += 2;
-      } else {
-        codes_[c] = lead;
-        at += 1;
+    for (char16_t c : order) {
+      size_t end = bytes.find('\n', at);
+      if (end == std::string::npos) return;
+      std::string_view form(bytes.data() + at, end - at);
+      if (form.size() == 1) {
+        codes_[c] = static_cast<unsigned char>(form[0]);
+      } else if (form.size() == 2) {
+        codes_[c] = static_cast<uint16_t>(static_cast<unsigned char>(form[0]) << 8 |
+                                          static_cast<unsigned char>(form[1]));
+      } else if (!form.empty()) {
+        return;
       }
+      at = end + 1;
     }
     ok_ = at == bytes.size();
+  }
+
+  /// UTF-16 to 932 with iconv's "//IGNORE": characters without a 932 form are left out.
+  static bool ConvertSkipping(const std::u16string& text, std::string* out) {
+    iconv_t cd = iconv_open("CP932//IGNORE", "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
+    size_t in_left = text.size() * 2;
+    out->assign(text.size() * 2, '\0');
+    char* out_ptr = out->data();
+    size_t out_left = out->size();
+    bool ok = true;
+    while (in_left > 0) {
+      size_t before = in_left;
+      size_t result = iconv(cd, &in, &in_left, &out_ptr, &out_left);
+      if (result != static_cast<size_t>(-1)) continue;
+      // "//IGNORE" reports the characters it skipped now and then and goes on when called
+      // again; only a call that made no progress means a character it cannot pass.
+      if (errno == EILSEQ && in_left == before && in_left >= 2) {
+        in += 2;
+        in_left -= 2;
+      } else if (errno != EILSEQ) {
+        ok = false;  // the output cannot run out: no character takes more than two bytes
+        break;
+      }
+    }
+    iconv_close(cd);
+    out->resize(out->size() - out_left);
+    return ok;
   }
 
   std::vector<uint16_t> codes_;
@@ -165,6 +209,17 @@ void AssignUtf16ByIconv(std::u16string_view text, std::string* out) {
                         (text.size() - start) * 2, 2, "?");
 }
 
+/// Without the table (no 932 converter at all): each character through iconv.
+void AssignUtf8ByIconv(std::string_view text, std::string* out) {
+  std::u16string wide;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t code_point = '?';
+    if (!NextUtf8(text, &i, &code_point) || code_point >= 0x10000) code_point = '?';
+    wide.push_back(static_cast<char16_t>(code_point));
+  }
+  AssignUtf16ByIconv(wide, out);
+}
+
 }  // namespace
 
 void AssignUtf16ToCp932(std::u16string_view text, std::string* out) {
@@ -188,31 +243,44 @@ void AssignUtf16ToCp932(std::u16string_view text, std::string* out) {
 }
 
 void AssignUtf8ToCp932(std::string_view text, std::string* out) {
-  if (IsAscii(text)) {
-    out->assign(text);
-    return;
-  }
   const Cp932Table& table = Cp932Table::Get();
-  if (!table.ok()) {
-    thread_local Converter converter("CP932", "UTF-8");
-    *out = converter.Run(text.data(), text.size(), 1, "?");
-    return;
-  }
-  out->clear();
-  for (size_t i = 0; i < text.size();) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out->push_back(static_cast<char>(lead));
-      ++i;
-      continue;
+  if (!table.ok()) return AssignUtf8ByIconv(text, out);
+  // A 932 form is never longer than the UTF-8 it comes from, so the output fits in place.
+  out->resize(text.size());
+  char* to = out->data();
+  const char* from = text.data();
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    // ASCII runs are copied whole, eight bytes at a time where they are that long.
+    size_t run = i;
+    while (run + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, from + run, 8);
+      if ((word & 0x8080808080808080ULL) != 0) break;
+      run += 8;
     }
-    uint32_t code_point = 0;
-    if (NextUtf8(text, &i, &code_point)) {
-      table.Append(code_point, out);
-    } else {
-      out->push_back('?');
+    while (run < size && static_cast<unsigned char>(from[run]) < 0x80) ++run;
+    if (run != i) {
+      std::memcpy(to, from + i, run - i);
+      to += run - i;
+      i = run;
+      if (i == size) break;
     }
+    uint32_t code_point = '?';
+    auto lead = static_cast<unsigned char>(from[i]);
+    auto second = i + 1 < size ? static_cast<unsigned char>(from[i + 1]) : 0;
+    auto third = i + 2 < size ? static_cast<unsigned char>(from[i + 2]) : 0;
+    if ((lead & 0xF0) == 0xE0 && (second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 &&
+        (lead != 0xE0 || second >= 0xA0) && (lead != 0xED || second < 0xA0)) {
+      // The usual case of Japanese text: a three-byte character of the basic plane.
+      code_point = (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+      i += 3;
+    } else if (!NextUtf8(text, &i, &code_point) || code_point >= 0x10000) {
+      code_point = '?';
+    }
+    to = table.Write(code_point, to);
   }
+  out->resize(static_cast<size_t>(to - out->data()));
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {

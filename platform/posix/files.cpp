@@ -115,6 +115,10 @@ std::unique_ptr<TextFile> TextFile::OpenReplacement(std::string_view path) {
       return nullptr;
     }
     std::unique_ptr<TextFile> text(new TextFile(file));
+    // Replacements take whole exports: fewer, larger writes (the C library would use 4 KiB).
+    constexpr size_t kBufferSize = 1 << 20;
+    text->buffer_ = std::make_unique<char[]>(kBufferSize);
+    std::setvbuf(file, text->buffer_.get(), _IOFBF, kBufferSize);
     text->temporary_path_ = temporary;
     text->target_path_ = *host;
     return text;
@@ -139,15 +143,16 @@ bool TextFile::Commit() {
 
 bool TextFile::Write(std::string_view text) {
   if (file_ == nullptr) return false;
+  // One object writes to its stream: the unlocked calls spare a lock per piece.
   size_t start = 0;
   while (start < text.size()) {
     size_t newline = text.find('\n', start);
     size_t end = newline == std::string_view::npos ? text.size() : newline;
-    if (end > start && std::fwrite(text.data() + start, 1, end - start, file_) != end - start) {
+    if (end > start && ::fwrite_unlocked(text.data() + start, 1, end - start, file_) != end - start) {
       failed_ = true;
     }
     if (newline == std::string_view::npos) break;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2) failed_ = true;
+    if (::fwrite_unlocked("\r\n", 1, 2, file_) != 2) failed_ = true;
     start = newline + 1;
   }
   return !failed_;

@@ -43,6 +43,7 @@ class TextFile {
 
  private:
   explicit TextFile(std::FILE* file) : file_(file) {}
+  std::unique_ptr<char[]> buffer_;  // the stream's buffer, when it has one of its own
   std::FILE* file_;
   bool failed_ = false;
   std::string temporary_path_;  // a replacement's own name (host path), until committed
