@@ -215,9 +215,6 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectRequest& request) {
     throw MakeFailure(sqlite3_extended_errcode(db.get()),
                       std::string(sqlite3_errmsg(db.get())) + ": " + *path);
   }
-  // Exports read large parts of the file once: map it instead of copying every page through
-  // read calls (a database that cannot be mapped is read as before).
-  sqlite3_exec(db.get(), "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
   return std::make_unique<SqliteSession>(std::move(db));
 }
 
