@@ -65,27 +65,36 @@ bool AllDigits(std::string_view text) {
 
 void CleanText(std::string_view text, std::string* cleaned) {
   static constexpr ByteClasses kClasses;
+  const std::size_t size = text.size();
+  // The end of the run of bytes and characters from `from` on that stay as they are.
+  auto run_end = [&](std::size_t from) {
+    while (from < size) {
+      const unsigned char c = static_cast<unsigned char>(text[from]);
+      if (kClasses.of[c] == kKeep) {
+        ++from;
+      } else if (kClasses.of[c] == kLead && from + 1 < size &&
+                 kClasses.trail[static_cast<unsigned char>(text[from + 1])]) {
+        from += 2;
+      } else {
+        break;
+      }
+    }
+    return from;
+  };
+  std::size_t run = run_end(0);
+  if (run == size) {  // most texts need no cleaning at all
+    cleaned->assign(text);
+    return;
+  }
   const std::string& broken = BrokenCharacterMark();
   // Each byte or pair maps to as many bytes, except a lone lead byte at the end, which grows to
   // the mark's size.
   cleaned->resize(text.size() + broken.size());
   char* out = cleaned->data();
-  const std::size_t size = text.size();
   std::size_t i = 0;
   while (i < size) {
     // Runs of bytes and characters that stay as they are are copied at once.
-    std::size_t run = i;
-    while (run < size) {
-      const unsigned char c = static_cast<unsigned char>(text[run]);
-      if (kClasses.of[c] == kKeep) {
-        ++run;
-      } else if (kClasses.of[c] == kLead && run + 1 < size &&
-                 kClasses.trail[static_cast<unsigned char>(text[run + 1])]) {
-        run += 2;
-      } else {
-        break;
-      }
-    }
+    if (i != 0) run = run_end(i);
     if (run != i) {
       out = std::copy(text.data() + i, text.data() + run, out);
       i = run;

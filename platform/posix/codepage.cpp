@@ -245,11 +245,23 @@ void AssignUtf16ToCp932(std::u16string_view text, std::string* out) {
 void AssignUtf8ToCp932(std::string_view text, std::string* out) {
   const Cp932Table& table = Cp932Table::Get();
   if (!table.ok()) return AssignUtf8ByIconv(text, out);
-  // A 932 form is never longer than the UTF-8 it comes from, so the output fits in place.
-  out->resize(text.size());
-  char* to = out->data();
   const char* from = text.data();
   const size_t size = text.size();
+  size_t ascii = 0;  // the ASCII run at the start, eight bytes at a time where it is that long
+  while (ascii + 8 <= size) {
+    uint64_t word;
+    std::memcpy(&word, from + ascii, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+    ascii += 8;
+  }
+  while (ascii < size && static_cast<unsigned char>(from[ascii]) < 0x80) ++ascii;
+  if (ascii == size) {
+    out->assign(text);
+    return;
+  }
+  // A 932 form is never longer than the UTF-8 it comes from, so the output fits in place.
+  out->resize(size);
+  char* to = out->data();
   for (size_t i = 0; i < size;) {
     // ASCII runs are copied whole, eight bytes at a time where they are that long.
     size_t run = i;
