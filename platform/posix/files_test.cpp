@@ -14,6 +14,12 @@ using hcon_test::MachineFolder;
 using hcon_test::ReadFile;
 using hcon_test::WriteFile;
 
+int CountEntries(const std::string& folder) {
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  return entries;
+}
+
 TEST(TextFileTest, LineFeedsBecomeCrLf) {
   MachineFolder machine;
   auto file = TextFile::Open("C:\\t.txt", "w");
@@ -47,11 +53,7 @@ TEST(ReplaceFileAtomicallyTest, ReplacesAndKeepsPermissions) {
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   // Nothing but the file is left in the folder.
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(machine.DriveC())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(CountEntries(machine.DriveC()), 1);
 }
 
 TEST(ReplaceFileAtomicallyTest, FailureLeavesTheOriginalAndNamesThePath) {
@@ -64,11 +66,7 @@ TEST(ReplaceFileAtomicallyTest, FailureLeavesTheOriginalAndNamesThePath) {
   std::filesystem::create_directories(machine.DriveC("folder/inside"));
   EXPECT_FALSE(ReplaceFileAtomically(machine.DriveC("folder"), "x", &error));
   EXPECT_TRUE(std::filesystem::is_directory(machine.DriveC("folder/inside")));
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(machine.DriveC())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(CountEntries(machine.DriveC()), 1);
 }
 
 TEST(ReadWholeFileTest, ReadsBytesAndReportsMissingFiles) {
@@ -79,22 +77,6 @@ TEST(ReadWholeFileTest, ReadsBytesAndReportsMissingFiles) {
   ASSERT_TRUE(ReadWholeFile(machine.DriveC("b.bin"), &contents));
   EXPECT_EQ(contents, bytes);
   EXPECT_FALSE(ReadWholeFile(machine.DriveC("none"), &contents));
-}
-
-}  // namespace
-}  // namespace platform
-
-namespace platform {
-namespace {
-
-using hcon_test::MachineFolder;
-using hcon_test::ReadFile;
-using hcon_test::WriteFile;
-
-int CountEntries(const std::string& folder) {
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
-  return entries;
 }
 
 TEST(TextFileReplacementTest, CommitReplacesTheTargetWhole) {
