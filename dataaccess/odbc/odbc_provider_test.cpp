@@ -160,3 +160,44 @@ TEST_F(OdbcProviderTest, RowsStreamAndMoveFirstRunsTheStatementAgain) {
 
 }  // namespace
 }  // namespace ado
+
+namespace ado {
+namespace {
+
+// Columns of known size are fetched a block of rows at a time: values must come out the same,
+// row by row, across block boundaries and after going back to the first row.
+TEST_F(OdbcProviderTest, BlocksOfRowsArriveWhole) {
+  Run("CREATE TEMPORARY TABLE BLOCKS (N INTEGER, T VARCHAR(20))");
+  // 1,300 rows: more than two blocks. Every seventh text is NULL; the others are Japanese, and
+  // row 5 fills its 20 characters with ones that take two UTF-16 units each.
+  Run("INSERT INTO BLOCKS SELECT I, CASE WHEN I % 7 = 0 THEN NULL "
+      "WHEN I = 5 THEN REPEAT(CHR(134071), 20) ELSE '" +
+      kLogCp932 + "' || I END FROM GENERATE_SERIES(1, 1300) AS I");
+  Query("SELECT N, T FROM BLOCKS ORDER BY N");
+  Field& number = recordset_.Fields().Item("N");
+  Field& text = recordset_.Fields().Item("T");
+  for (int round = 0; round < 2; ++round) {
+    int expected = 0;
+    while (!recordset_.IsEOF()) {
+      ++expected;
+      ASSERT_EQ(number.Value(), Variant(expected));
+      if (expected % 7 == 0) {
+        ASSERT_TRUE(text.Value().IsNull()) << expected;
+      } else if (expected == 5) {
+        ASSERT_EQ(text.Value().Text(), std::string(20, '?'));
+      } else {
+        ASSERT_EQ(text.Value().Text(), kLogCp932 + std::to_string(expected));
+      }
+      if (round == 0 && expected == 700) break;  // go back from the middle of a block
+      recordset_.MoveNext();
+    }
+    if (round == 0) {
+      recordset_.MoveFirst();
+    } else {
+      EXPECT_EQ(expected, 1300);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ado

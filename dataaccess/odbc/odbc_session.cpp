@@ -2,6 +2,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -90,6 +91,7 @@ class OdbcCursor : public Cursor {
     }
     Run();
     Describe();
+    BindBlock();
   }
 
   const std::vector<std::string>& ColumnNames() const override { return names_; }
@@ -97,13 +99,23 @@ class OdbcCursor : public Cursor {
   bool Next() override {
     next_unread_ = 0;
     if (names_.empty()) return false;
+    if (block_rows_ > 0 && ++block_row_ < rows_fetched_) return true;
     SQLRETURN result = SQLFetch(statement_handle_.get());
     if (result == SQL_NO_DATA) return false;
     Check(result);
-    return true;
+    block_row_ = 0;
+    return block_rows_ == 0 || rows_fetched_ > 0;
   }
 
   const Variant& Value(int column) override {
+    if (block_rows_ > 0) {
+      Variant& value = values_[static_cast<size_t>(column)];
+      if (next_unread_ <= column) {  // each value of a row is converted once
+        for (int i = next_unread_; i <= column; ++i) ReadBound(i, values_[static_cast<size_t>(i)]);
+        next_unread_ = column + 1;
+      }
+      return value;
+    }
     // Columns are fetched in increasing order, which every driver allows; a column before the
     // last fetched one is served from what was read for this row.
     while (next_unread_ <= column) {
@@ -117,6 +129,8 @@ class OdbcCursor : public Cursor {
     Check(SQLFreeStmt(statement_handle_.get(), SQL_CLOSE));
     Run();
     next_unread_ = 0;
+    block_row_ = 0;
+    rows_fetched_ = 0;
   }
 
  private:
@@ -137,6 +151,7 @@ class OdbcCursor : public Cursor {
     Check(SQLNumResultCols(handle(), &count));
     names_.resize(static_cast<size_t>(count));
     kinds_.resize(static_cast<size_t>(count));
+    sizes_.resize(static_cast<size_t>(count));
     values_.resize(static_cast<size_t>(count));
     for (SQLSMALLINT i = 0; i < count; ++i) {
       std::u16string name(128, u'\0');
@@ -158,6 +173,7 @@ class OdbcCursor : public Cursor {
       name.resize(static_cast<size_t>(length));
       platform::AssignUtf16ToCp932(name, &names_[static_cast<size_t>(i)]);
       kinds_[static_cast<size_t>(i)] = KindOf(type);
+      sizes_[static_cast<size_t>(i)] = size;
     }
   }
 
@@ -182,6 +198,85 @@ class OdbcCursor : public Cursor {
     } else {
       value.SetNull();
     }
+  }
+
+  /// Fetches rows in blocks into bound column arrays, so the driver fills many rows per call
+  /// instead of being asked for every value. Only when every column has a known, moderate
+  /// size (VARCHAR(n) and integers); otherwise values are read one by one with SQLGetData.
+  void BindBlock() {
+    constexpr SQLULEN kLongestBoundColumn = 4000;    // characters
+    constexpr size_t kBlockBudget = 4 << 20;         // bytes for one block of rows
+    constexpr SQLULEN kMostRows = 512;
+    size_t row_bytes = 0;
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (kinds_[i] == ColumnKind::kInteger) {
+        row_bytes += sizeof(SQLBIGINT) + sizeof(SQLLEN);
+        continue;
+      }
+      if (sizes_[i] == 0 || sizes_[i] > kLongestBoundColumn) return;
+      // A character beyond the basic plane takes two UTF-16 units; one more for the terminator.
+      row_bytes += (2 * sizes_[i] + 1) * sizeof(char16_t) + sizeof(SQLLEN);
+    }
+    if (names_.empty()) return;
+    SQLULEN rows = std::clamp<SQLULEN>(kBlockBudget / row_bytes, 1, kMostRows);
+    columns_.assign(names_.size(), BoundColumn{});
+    SQLHANDLE statement = handle();
+    bool ok = Succeeded(SQLSetStmtAttrW(statement, SQL_ATTR_ROW_ARRAY_SIZE,
+                                        reinterpret_cast<SQLPOINTER>(rows), 0)) &&
+              Succeeded(SQLSetStmtAttrW(statement, SQL_ATTR_ROWS_FETCHED_PTR, &rows_fetched_, 0));
+    for (size_t i = 0; ok && i < names_.size(); ++i) {
+      BoundColumn& column = columns_[i];
+      column.indicators.resize(rows);
+      SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
+      if (kinds_[i] == ColumnKind::kInteger) {
+        column.integers.resize(rows);
+        ok = Succeeded(SQLBindCol(statement, number, SQL_C_SBIGINT, column.integers.data(),
+                                  sizeof(SQLBIGINT), column.indicators.data()));
+      } else {
+        column.units = 2 * sizes_[i] + 1;
+        column.text.resize(rows * column.units);
+        ok = Succeeded(SQLBindCol(statement, number, SQL_C_WCHAR, column.text.data(),
+                                  static_cast<SQLLEN>(column.units * sizeof(char16_t)),
+                                  column.indicators.data()));
+      }
+    }
+    if (!ok) {  // the driver cannot: back to one row at a time
+      SQLFreeStmt(statement, SQL_UNBIND);
+      SQLSetStmtAttrW(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+      SQLSetStmtAttrW(statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+      columns_.clear();
+      return;
+    }
+    block_rows_ = rows;
+  }
+
+  /// The value of `column` in the current row of the block.
+  void ReadBound(int column, Variant& value) {
+    const BoundColumn& bound = columns_[static_cast<size_t>(column)];
+    SQLLEN indicator = bound.indicators[block_row_];
+    if (indicator == SQL_NULL_DATA) {
+      value.SetNull();
+      return;
+    }
+    if (kinds_[static_cast<size_t>(column)] == ColumnKind::kInteger) {
+      SQLBIGINT integer = bound.integers[block_row_];
+      if (integer >= std::numeric_limits<int32_t>::min() &&
+          integer <= std::numeric_limits<int32_t>::max()) {
+        value.SetInt32(static_cast<int32_t>(integer));
+      } else {
+        value.SetText() = std::to_string(integer);
+      }
+      return;
+    }
+    size_t capacity = (bound.units - 1) * sizeof(char16_t);
+    if (indicator == SQL_NO_TOTAL || static_cast<size_t>(indicator) > capacity) {
+      // Longer than its column says: never hand over a cut value.
+      throw Failure{{Error("01004", 0, source_, "a value is longer than its column's size")}};
+    }
+    const char16_t* text = bound.text.data() + block_row_ * bound.units;
+    platform::AssignUtf16ToCp932(
+        std::u16string_view(text, static_cast<size_t>(indicator) / sizeof(char16_t)),
+        &value.SetText());
   }
 
   /// Reads a text column into wide_ piece by piece; false when it is NULL.
@@ -210,7 +305,19 @@ class OdbcCursor : public Cursor {
   OdbcHandle<SQL_HANDLE_STMT> statement_handle_;
   std::vector<std::string> names_;
   std::vector<ColumnKind> kinds_;
+  std::vector<SQLULEN> sizes_;  // column sizes in characters, as the driver describes them
   std::vector<Variant> values_;
+  /// One column's arrays for a block of rows.
+  struct BoundColumn {
+    std::vector<SQLLEN> indicators;
+    std::vector<SQLBIGINT> integers;
+    std::vector<char16_t> text;  // `units` per row
+    size_t units = 0;
+  };
+  std::vector<BoundColumn> columns_;
+  SQLULEN block_rows_ = 0;  // rows per fetch when fetching in blocks, else 0
+  SQLULEN rows_fetched_ = 0;
+  SQLULEN block_row_ = 0;   // the current row within the block
   int next_unread_ = 0;  // first column not yet read in the current row
   std::u16string wide_;
   std::u16string chunk_;
