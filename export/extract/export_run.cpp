@@ -10,11 +10,11 @@
 #include "export/extract/query_builder.h"
 #include "export/extract/record_formatter.h"
 #include "export/extract/row_binding.h"
+#include "export/extract/text_cleaning.h"
 #include "export/front/export_context.h"
 #include "export/front/message_catalogue.h"
 #include "export/front/print_message.h"
 #include "export/trace/debug_log.h"
-#include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -58,31 +58,17 @@ std::optional<std::string> ReadLogFilePath() {
   return std::string(value.substr(0, value.find('\0')));
 }
 
-/// The text before the last backslash, double-byte characters stepped over whole.
+/// The text before the last backslash (double-byte aware).
 std::string FolderOf(const std::string& path) {
-  size_t last = std::string::npos;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (platform::IsCp932LeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
-      ++i;
-    } else if (path[i] == '\\') {
-      last = i;
-    }
-  }
+  size_t last = FindLastSingleByte(path, "\\");
   return last == std::string::npos ? std::string() : path.substr(0, last);
 }
 
 /// A detail file name as the records store it is a plain name inside the source folder; a name
 /// that climbs out of it or names another drive is not copied.
 bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (platform::IsCp932LeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size()) {
-      ++i;
-    } else if (name[i] == '\\' || name[i] == '/' || name[i] == ':') {
-      return false;
-    }
-  }
-  return true;
+  return !name.empty() && name != "." && name != ".." &&
+         FindLastSingleByte(name, "\\/:") == std::string::npos;
 }
 
 bool CopyDetailFile(const PromptFolders& folders, const std::string& name) {

@@ -188,6 +188,18 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::size_t FindLastSingleByte(std::string_view text, std::string_view wanted) {
+  std::size_t found = std::string_view::npos;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (platform::IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+      ++i;
+    } else if (wanted.find(text[i]) != std::string_view::npos) {
+      found = i;
+    }
+  }
+  return found;
+}
+
 int64_t LeadingInteger(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsWhiteSpace(text[i])) ++i;

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
+#include "export/extract/text_cleaning.h"
 #include "export/front/ascii_case.h"
 #include "export/front/message_catalogue.h"
 #include "export/front/print_message.h"
 #include "export/trace/debug_log.h"
-#include "platform/codepage.h"
 #include "platform/paths.h"
 
 namespace qdxbkup {
@@ -23,43 +23,6 @@ int Fail(int message_id, std::initializer_list<std::string_view> values = {}) {
 }
 
 bool InRange(std::string_view time) { return time >= kEarliestTime && time < kTimeLimit; }
-
-bool IsSingleByteSpace(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-/// Length of the character that starts at `i` (2 for a lead byte with its second byte).
-size_t CharLength(std::string_view text, size_t i) {
-  return platform::IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()
-             ? 2
-             : 1;
-}
-
-/// Removes single-byte white space at both ends; double-byte characters are never removed.
-std::string TrimBlanks(std::string_view text) {
-  size_t begin = 0;
-  while (begin < text.size() && IsSingleByteSpace(static_cast<unsigned char>(text[begin]))) {
-    ++begin;
-  }
-  size_t end = begin;
-  for (size_t i = begin; i < text.size();) {
-    size_t length = CharLength(text, i);
-    if (length == 2 || !IsSingleByteSpace(static_cast<unsigned char>(text[i]))) end = i + length;
-    i += length;
-  }
-  return std::string(text.substr(begin, end - begin));
-}
-
-/// Position of the last single-byte `wanted` character, or npos.
-size_t FindLastChar(std::string_view text, std::string_view wanted) {
-  size_t found = std::string_view::npos;
-  for (size_t i = 0; i < text.size();) {
-    size_t length = CharLength(text, i);
-    if (length == 1 && wanted.find(text[i]) != std::string_view::npos) found = i;
-    i += length;
-  }
-  return found;
-}
 
 bool StartsWithDriveRoot(std::string_view path) {
   if (path.size() < 3) return false;
@@ -91,13 +54,13 @@ int CheckLogKind(const std::string& kind) {
 
 int CheckBackupFile(const std::string& file) {
   if (file.size() < 4 || file.size() > kMaxPathBytes) return Fail(84, {file});
-  std::string path = TrimBlanks(file);
-  if (path.size() > 3 && FindLastChar(path, "\\") == path.size() - 1) path.pop_back();
+  std::string path(TrimBlanks(file));
+  if (path.size() > 3 && FindLastSingleByte(path, "\\") == path.size() - 1) path.pop_back();
   if (!StartsWithDriveRoot(path)) return Fail(84, {file});
   if (CheckDirectory(std::string_view(path).substr(2)) != 0) return Fail(83);
 
   // The folder part keeps its final separator; the file name is dropped.
-  size_t last_separator = FindLastChar(path, "\\/");
+  size_t last_separator = FindLastSingleByte(path, "\\/");
   std::string folder = path.substr(0, last_separator + 1);
   if (platform::GetFileAttributes(folder) == platform::kInvalidFileAttributes) return Fail(82);
 
@@ -120,7 +83,7 @@ int CheckNumeric(std::string_view text) {
 
 int CheckDirectory(std::string_view path) {
   TraceLog().WriteStartMarker("CheckDirectory");
-  return FindLastChar(path, "/:*?\"<>|") != std::string_view::npos ? 1 : 0;
+  return FindLastSingleByte(path, "/:*?\"<>|") != std::string_view::npos ? 1 : 0;
 }
 
 int CheckParameters(const std::vector<std::string>& args, ExportContext* context) {
