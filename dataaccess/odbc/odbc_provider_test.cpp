@@ -11,16 +11,12 @@
 #include "dataaccess/error_of_testing.h"
 #include "dataaccess/connection.h"
 #include "dataaccess/recordset.h"
+#include "tests/support/scoped_environment.h"
 
 namespace ado {
 namespace {
 
 const std::string kLogCp932 = "\x83\x8d\x83\x4f";  // "ログ"
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 std::string Repeat(const std::string& text, int count) {
   std::string out;
@@ -31,12 +27,12 @@ std::string Repeat(const std::string& text, int count) {
 class OdbcProviderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    connection_string_ = Environment("HCON_PG_CONNECTION");
+    connection_string_ = hcon_test::EnvironmentValue("HCON_PG_CONNECTION");
     if (connection_string_.empty()) GTEST_SKIP() << "HCON_PG_CONNECTION is not set";
     connection_.ConnectionTimeout(10);
     connection_.CommandTimeout(0);
-    connection_.Open(connection_string_, Environment("HCON_PG_USER"),
-                     Environment("HCON_PG_PASSWORD"), kOptionUnspecified);
+    connection_.Open(connection_string_, hcon_test::EnvironmentValue("HCON_PG_USER"),
+                     hcon_test::EnvironmentValue("HCON_PG_PASSWORD"), kOptionUnspecified);
     // Temporary tables belong to this session alone, so parallel test runs do not collide.
     Run("CREATE TEMPORARY TABLE USERINFO (USERID VARCHAR(64), PASSWORD VARCHAR(8000), "
         "ACCESSRIGHT INTEGER, SERIAL BIGINT)");
@@ -117,7 +113,7 @@ TEST_F(OdbcProviderTest, RejectedStatementFillsErrors) {
 TEST_F(OdbcProviderTest, RejectedLoginFillsErrors) {
   Connection connection;
   EXPECT_EQ(ErrorOf([&] {
-              connection.Open(connection_string_, Environment("HCON_PG_USER"), "wrong password",
+              connection.Open(connection_string_, hcon_test::EnvironmentValue("HCON_PG_USER"), "wrong password",
                               kOptionUnspecified);
             }),
             kErrorUnspecified);
@@ -137,7 +133,7 @@ TEST_F(OdbcProviderTest, RowsStreamAndMoveFirstRunsTheStatementAgain) {
   // The rows come from a server cursor: the reading session holds its transaction open.
   {
     Connection observer;
-    observer.Open(connection_string_, Environment("HCON_PG_USER"), Environment("HCON_PG_PASSWORD"),
+    observer.Open(connection_string_, hcon_test::EnvironmentValue("HCON_PG_USER"), hcon_test::EnvironmentValue("HCON_PG_PASSWORD"),
                   kOptionUnspecified);
     Recordset activity;
     activity.Open(
@@ -157,12 +153,6 @@ TEST_F(OdbcProviderTest, RowsStreamAndMoveFirstRunsTheStatementAgain) {
   }
   EXPECT_EQ(count, kRows);
 }
-
-}  // namespace
-}  // namespace ado
-
-namespace ado {
-namespace {
 
 // Columns of known size are fetched a block of rows at a time: values must come out the same,
 // row by row, across block boundaries and after going back to the first row.

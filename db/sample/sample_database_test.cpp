@@ -19,6 +19,7 @@
 #include "export/extract/log_kind_catalogue.h"
 #include "tests/support/machine_folder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_environment.h"
 
 namespace sampledb {
 namespace {
@@ -30,11 +31,6 @@ using qdxbkup::LogKindDef;
 const std::string kScript = std::string(HCON_SOURCE_DIR) + "/db/make_sample_db";
 const std::vector<std::string> kMakerEnv = {"HCON_SAMPLEDB=" + hcon_test::BinDir() +
                                             "/hcon_sampledb"};
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 /// The export's statement for `row` over the window, by client time or (server) creation time.
 std::string Statement(const LogKindDef& row, const std::string& from, const std::string& to,
@@ -268,12 +264,12 @@ TEST(SampleDatabaseScriptTest, RefusesBadMakerOptionsAndLeavesNoFile) {
 // The same script on PostgreSQL: every export statement runs unchanged and returns the same
 // rows, in the same order, as on SQLite.
 TEST(SamplePostgresTest, EveryStatementReturnsWhatSqliteReturns) {
-  const std::string connection_string = Environment("HCON_PG_CONNECTION");
+  const std::string connection_string = hcon_test::EnvironmentValue("HCON_PG_CONNECTION");
   if (connection_string.empty()) GTEST_SKIP() << "HCON_PG_CONNECTION is not set";
-  const std::string user = Environment("HCON_PG_USER"), password = Environment("HCON_PG_PASSWORD");
+  const std::string user = hcon_test::EnvironmentValue("HCON_PG_USER"), password = hcon_test::EnvironmentValue("HCON_PG_PASSWORD");
   // A database of its own, so runs against one server do not meet.
   const std::string database = "hcon_sample_" + std::to_string(std::random_device()() % 1000000);
-  const std::string server = "host=127.0.0.1 port=" + Environment("HCON_PG_PORT") + " user=" + user;
+  const std::string server = "host=127.0.0.1 port=" + hcon_test::EnvironmentValue("HCON_PG_PORT") + " user=" + user;
   const std::vector<std::string> env = {"PGPASSWORD=" + password, kMakerEnv[0]};
   auto psql = [&](const std::string& sql) {
     return hcon_test::RunProgram(

@@ -28,14 +28,9 @@ void ExportCommandTest::WriteSettings(const std::string& lines) {
 
 namespace {
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 /// The sample SQLite database: scripts/test makes it once; a test run by hand makes its own.
 std::string SampleSqlite() {
-  std::string made = Environment("HCON_SAMPLE_SQLITE");
+  std::string made = EnvironmentValue("HCON_SAMPLE_SQLITE");
   if (!made.empty()) return made;
   static std::string own = [] {
     std::string path = MakeTempFolder("hcon-sample") + "/qdxdb.sqlite";
@@ -67,11 +62,11 @@ bool ExportCommandTest::UseSampleDatabase(Backend backend, int rdb_type,
                   login + extra_lines);
     return true;
   }
-  std::string connection = Environment("HCON_PG_CONNECTION");
+  std::string connection = EnvironmentValue("HCON_PG_CONNECTION");
   if (connection.empty()) return false;
   WriteSettings(type_line + "ConnectionString=" + connection + "\r\nUserID=" +
-                Environment("HCON_PG_USER") + "\r\nPassword=" +
-                qdxbkup::EncodeDBPassword(Environment("HCON_PG_PASSWORD")) + "\r\n" + extra_lines);
+                EnvironmentValue("HCON_PG_USER") + "\r\nPassword=" +
+                qdxbkup::EncodeDBPassword(EnvironmentValue("HCON_PG_PASSWORD")) + "\r\n" + extra_lines);
   return true;
 }
 

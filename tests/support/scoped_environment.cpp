@@ -4,6 +4,11 @@
 
 namespace hcon_test {
 
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 ScopedEnvironmentVariable::ScopedEnvironmentVariable(std::string name, const std::string& value)
     : name_(std::move(name)) {
   if (const char* saved = std::getenv(name_.c_str())) saved_ = saved;

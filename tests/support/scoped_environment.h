@@ -5,6 +5,9 @@
 
 namespace hcon_test {
 
+/// The value of an environment variable, or "" when it is not set.
+std::string EnvironmentValue(const char* name);
+
 /// Sets an environment variable while the object lives; the previous value (or its absence)
 /// comes back afterwards.
 class ScopedEnvironmentVariable {
