@@ -22,6 +22,34 @@ class Converter {
 
   bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
+  /// For a descriptor from UTF-16 opened with "//IGNORE": converts `in` whole into `*out` (which
+  /// must not need more than twice the input's size), leaving out what has no form. False when the
+  /// descriptor is unusable or the conversion fails otherwise.
+  bool RunIgnoring(const char* data, size_t size, std::string* out) {
+    if (!ok()) return false;
+    char* in = const_cast<char*>(data);
+    size_t in_left = size;
+    out->assign(size * 2, '\0');
+    char* out_ptr = out->data();
+    size_t out_left = out->size();
+    bool converted = true;
+    while (in_left > 0) {
+      size_t before = in_left;
+      if (iconv(cd_, &in, &in_left, &out_ptr, &out_left) != static_cast<size_t>(-1)) continue;
+      // "//IGNORE" reports the characters it skipped now and then and goes on when called
+      // again; only a call that made no progress means a unit it cannot pass.
+      if (errno == EILSEQ && in_left == before && in_left >= 2) {
+        in += 2;
+        in_left -= 2;
+      } else if (errno != EILSEQ) {
+        converted = false;
+        break;
+      }
+    }
+    out->resize(out->size() - out_left);
+    return converted;
+  }
+
   /// Converts `in`; an input unit that cannot be converted is skipped (`in_unit` bytes) and
   /// `replacement` is written instead.
   std::string Run(const char* data, size_t size, size_t in_unit, std::string_view replacement) {
@@ -109,7 +137,11 @@ class Cp932Table {
       order.push_back(static_cast<char16_t>(c));
     }
     std::string bytes;
-    if (!ConvertSkipping(plane, &bytes)) return;
+    Converter skipping("CP932//IGNORE", "UTF-16LE");
+    if (!skipping.RunIgnoring(reinterpret_cast<const char*>(plane.data()), plane.size() * 2,
+                              &bytes)) {
+      return;
+    }
     size_t at = 0;
     for (char16_t c : order) {
       size_t end = bytes.find('\n', at);
@@ -128,35 +160,6 @@ class Cp932Table {
     ok_ = at == bytes.size();
   }
 
-  /// UTF-16 to 932 with iconv's "//IGNORE": characters without a 932 form are left out.
-  static bool ConvertSkipping(const std::u16string& text, std::string* out) {
-    iconv_t cd = iconv_open("CP932//IGNORE", "UTF-16LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
-    size_t in_left = text.size() * 2;
-    out->assign(text.size() * 2, '\0');
-    char* out_ptr = out->data();
-    size_t out_left = out->size();
-    bool ok = true;
-    while (in_left > 0) {
-      size_t before = in_left;
-      size_t result = iconv(cd, &in, &in_left, &out_ptr, &out_left);
-      if (result != static_cast<size_t>(-1)) continue;
-      // "//IGNORE" reports the characters it skipped now and then and goes on when called
-      // again; only a call that made no progress means a character it cannot pass.
-      if (errno == EILSEQ && in_left == before && in_left >= 2) {
-        in += 2;
-        in_left -= 2;
-      } else if (errno != EILSEQ) {
-        ok = false;  // the output cannot run out: no character takes more than two bytes
-        break;
-      }
-    }
-    iconv_close(cd);
-    out->resize(out->size() - out_left);
-    return ok;
-  }
-
   std::vector<uint16_t> codes_;
   bool ok_ = false;
 };
@@ -166,8 +169,11 @@ class Cp932Table {
 bool NextUtf8(std::string_view text, size_t* i, uint32_t* code_point) {
   auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
   unsigned char lead = byte(*i);
-  size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                  : (lead & 0xF8) == 0xF0 ? 4 : 0;
+  size_t length = lead < 0x80             ? 1
+                  : (lead & 0xE0) == 0xC0 ? 2
+                  : (lead & 0xF0) == 0xE0 ? 3
+                  : (lead & 0xF8) == 0xF0 ? 4
+                                          : 0;
   if (length == 0 || *i + length > text.size()) {
     ++*i;
     return false;
@@ -196,11 +202,11 @@ void AssignUtf16ByIconv(std::u16string_view text, std::string* out) {
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
-    bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() &&
-                text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                text[i + 1] <= 0xDFFF;
     if (!pair) continue;
-    *out += converter.Run(reinterpret_cast<const char*>(text.data() + start), (i - start) * 2,
-                          2, "?");
+    *out +=
+        converter.Run(reinterpret_cast<const char*>(text.data() + start), (i - start) * 2, 2, "?");
     *out += '?';  // code page 932 has no character beyond the basic plane
     ++i;
     start = i + 1;
