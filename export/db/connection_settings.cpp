@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "export/db/password_cipher.h"
+#include "export/front/registry_value.h"
 #include "export/trace/debug_log.h"
 #include "platform/profile.h"
 #include "platform/win32_error.h"
@@ -17,16 +18,9 @@ constexpr char kSection[] = "ADO";
 constexpr uint32_t kIniPathBufferSize = 270;
 constexpr size_t kValueBufferSize = 1024;
 
-/// "DBINIPATH" read as into a 270-byte buffer: a longer value counts as missing.
+/// "DBINIPATH" read into a 270-byte buffer: a longer value counts as missing.
 std::optional<std::string> ReadIniPath(const platform::RegistryKey& key) {
-  char buffer[kIniPathBufferSize] = {};
-  uint32_t size = sizeof(buffer);
-  uint32_t type = 0;
-  if (key.QueryValue("DBINIPATH", &type, buffer, &size) != platform::kErrorSuccess) {
-    return std::nullopt;
-  }
-  std::string_view value(buffer, size);
-  return std::string(value.substr(0, value.find('\0')));
+  return ReadStringValue(key, "DBINIPATH", kIniPathBufferSize);
 }
 
 std::string ReadString(const char* key, const char* default_value, size_t size,

@@ -14,6 +14,7 @@
 #include "export/front/export_context.h"
 #include "export/front/message_catalogue.h"
 #include "export/front/print_message.h"
+#include "export/front/registry_value.h"
 #include "export/trace/debug_log.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -48,14 +49,7 @@ std::optional<std::string> ReadLogFilePath() {
       platform::kErrorSuccess) {
     return std::nullopt;
   }
-  char buffer[kMaxPathChars + 1] = {};
-  uint32_t size = sizeof(buffer);
-  uint32_t type = 0;
-  if (key->QueryValue("LOGFILEPATH", &type, buffer, &size) != platform::kErrorSuccess) {
-    return std::nullopt;
-  }
-  std::string_view value(buffer, size);
-  return std::string(value.substr(0, value.find('\0')));
+  return ReadStringValue(*key, "LOGFILEPATH", kMaxPathChars + 1);
 }
 
 /// The text before the last backslash (double-byte aware).

@@ -1,0 +1,21 @@
+#include "export/front/registry_value.h"
+
+#include <algorithm>
+
+#include "platform/win32_error.h"
+
+namespace qdxbkup {
+
+std::optional<std::string> ReadStringValue(const platform::RegistryKey& key,
+                                           std::string_view name, uint32_t buffer_size) {
+  std::string buffer(buffer_size, '\0');
+  uint32_t size = buffer_size;
+  uint32_t type = 0;
+  if (key.QueryValue(name, &type, buffer.data(), &size) != platform::kErrorSuccess) {
+    return std::nullopt;
+  }
+  buffer.resize(std::min<size_t>(size, buffer.find('\0')));  // up to the terminator
+  return buffer;
+}
+
+}  // namespace qdxbkup
