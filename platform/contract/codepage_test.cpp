@@ -65,6 +65,13 @@ TEST(CodepageTest, EmptyAndLongTexts) {
   EXPECT_EQ(Cp932ToUtf16(""), u"");
   std::u16string long_text(20000, u'\u3042');
   EXPECT_EQ(Utf16ToCp932(long_text).size(), 40000u);
+  // ASCII runs of every length around and between characters, shorter and longer than a word.
+  for (std::size_t run = 0; run <= 19; ++run) {
+    const std::string ascii(run, 'k');
+    EXPECT_EQ(Utf8ToCp932(ascii + "\xE3\x81\x82" + ascii + "\xE3\x81\x84" + ascii),
+              ascii + "\x82\xA0" + ascii + "\x82\xA2" + ascii)
+        << run;
+  }
 }
 
 TEST(CodepageTest, InvalidUtf8CostsOneQuestionMarkPerByte) {

@@ -92,14 +92,16 @@ class Converter {
 
 /// The end of the run of ASCII bytes of `text` that begins at `start`, read eight bytes at a
 /// time where the run is that long.
+/// Loads eight bytes; true when all of them are ASCII.
+bool LoadAsciiWord(const char* at, uint64_t* word) {
+  std::memcpy(word, at, 8);
+  return (*word & 0x8080808080808080ULL) == 0;
+}
+
 size_t EndOfAsciiRun(std::string_view text, size_t start) {
   size_t end = start;
-  while (end + 8 <= text.size()) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + end, 8);
-    if ((word & 0x8080808080808080ULL) != 0) break;
-    end += 8;
-  }
+  uint64_t word;
+  while (end + 8 <= text.size() && LoadAsciiWord(text.data() + end, &word)) end += 8;
   while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
   return end;
 }
@@ -261,31 +263,38 @@ void AssignUtf8ToCp932(std::string_view text, std::string* out) {
   const Cp932Table& table = Cp932Table::Get();
   if (!table.ok()) return AssignUtf8ByIconv(text, out);
   const char* from = text.data();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(from);
   const size_t size = text.size();
-  if (IsAscii(text)) {
+  size_t i = EndOfAsciiRun(text, 0);
+  if (i == size) {
     out->assign(text);
     return;
   }
   // A 932 form is never longer than the UTF-8 it comes from, so the output fits in place.
   out->resize(size);
   char* to = out->data();
-  for (size_t i = 0; i < size;) {
-    // ASCII runs are copied whole.
-    const size_t run = EndOfAsciiRun(text, i);
-    if (run != i) {
-      std::memcpy(to, from + i, run - i);
-      to += run - i;
-      i = run;
-      if (i == size) break;
+  std::memcpy(to, from, i);
+  to += i;
+  while (i < size) {
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      // ASCII between characters: scanned and copied in one pass, eight bytes at a time where
+      // it runs long.
+      uint64_t word;
+      while (i + 8 <= size && LoadAsciiWord(from + i, &word)) {
+        std::memcpy(to, &word, 8);
+        to += 8;
+        i += 8;
+      }
+      while (i < size && bytes[i] < 0x80) *to++ = from[i++];
+      continue;
     }
     uint32_t code_point = '?';
-    auto lead = static_cast<unsigned char>(from[i]);
-    auto second = i + 1 < size ? static_cast<unsigned char>(from[i + 1]) : 0;
-    auto third = i + 2 < size ? static_cast<unsigned char>(from[i + 2]) : 0;
-    if ((lead & 0xF0) == 0xE0 && (second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 &&
-        (lead != 0xE0 || second >= 0xA0) && (lead != 0xED || second < 0xA0)) {
+    if ((lead & 0xF0) == 0xE0 && i + 2 < size && (bytes[i + 1] & 0xC0) == 0x80 &&
+        (bytes[i + 2] & 0xC0) == 0x80 && (lead != 0xE0 || bytes[i + 1] >= 0xA0) &&
+        (lead != 0xED || bytes[i + 1] < 0xA0)) {
       // The usual case of Japanese text: a three-byte character of the basic plane.
-      code_point = (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+      code_point = (lead & 0x0Fu) << 12 | (bytes[i + 1] & 0x3Fu) << 6 | (bytes[i + 2] & 0x3Fu);
       i += 3;
     } else if (!NextUtf8(text, &i, &code_point) || code_point >= 0x10000) {
       code_point = '?';
