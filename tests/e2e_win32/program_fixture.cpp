@@ -49,11 +49,35 @@ std::string SampleDatabase() {
   return Backslashes(path.front() == '/' ? "Z:" + path : path);
 }
 
+std::string BuiltWinsqlite3() {
+  const std::string path = EnvironmentValue("HCON_WINSQLITE3_DLL");
+  if (path.empty()) return "";
+  return Backslashes(path.front() == '/' ? "Z:" + path : path);
+}
+
+std::string SystemWinsqlite3() {
+  return EnvironmentValue("SystemRoot") + "\\system32\\winsqlite3.dll";
+}
+
+bool UseSqliteRoute(SqliteRoute route) {
+  std::error_code ignored;
+  fs::remove(SystemWinsqlite3(), ignored);
+  if (route == SqliteRoute::kOdbcDriver) return true;
+  const std::string dll = BuiltWinsqlite3();
+  if (dll.empty()) return false;
+  fs::copy_file(dll, SystemWinsqlite3());
+  return true;
+}
+
+// Every test starts on the driver's route, whatever an earlier one left behind.
 ExportTest::ExportTest() {
+  UseSqliteRoute(SqliteRoute::kOdbcDriver);
   WriteServiceKey();
   WriteSettings("RDBTYPE=0\r\nTolbarnDB=QDXDB\r\n");
   fs::create_directories(machine_.DriveC("out"));
 }
+
+ExportTest::~ExportTest() { UseSqliteRoute(SqliteRoute::kOdbcDriver); }
 
 void ExportTest::WriteServiceKey(const std::string& extra_values) {
   machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n"
@@ -76,20 +100,25 @@ bool ExportTest::UseSampleDatabase(int rdb_type) {
                        ? "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\TOLBARN\\SETUP\\Server]\n"
                          "\"Version\"=hex:00,01,01,09\n"
                        : ""));
-  WriteSettings("RDBTYPE=" + std::to_string(rdb_type) +
-                "\r\nConnectionString=Provider=SQLite;Data Source=" +
-                machine_.WindowsPath("hcon/qdxdb.sqlite") + "\r\n" + Login());
+  UseDatabase(machine_.WindowsPath("hcon/qdxdb.sqlite"), rdb_type);
   return true;
 }
 
-ProgramResult ExportTest::Run(const std::vector<std::string>& args) {
-  const std::string program = BinDir() + "/hcon_qdxbkup.exe";
-  std::vector<std::string> argv{program};
+void ExportTest::UseDatabase(const std::string& source, int rdb_type) {
+  WriteSettings("RDBTYPE=" + std::to_string(rdb_type) +
+                "\r\nConnectionString=Provider=SQLite;Data Source=" + source +
+                "\r\n" + Login());
+}
+
+ProgramResult ExportTest::Run(const std::vector<std::string>& args, const std::string& program) {
+  const std::string path = program.empty() ? BinDir() + "/hcon_qdxbkup.exe" : program;
+  std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(program, argv);
+  return RunProgram(path, argv);
 }
 
 DriverTest::DriverTest() {
+  UseSqliteRoute(SqliteRoute::kOdbcDriver);
   fs::remove_all(kInstallFolder);
   fs::create_directories(kInstallFolder);
   for (const char* program : {"HCON_QDX.exe", "hcon_qdxbkup.exe"}) {
