@@ -170,9 +170,11 @@ TEST_F(ProfileContractTest, WritesThatCouldNotBeReadBackAreRefused) {
     std::string value;
   } cases[] = {
       {"QDX", "A", "1\r\n[Injected]"},
+      {"QDX", "A\n", "1"},
       {"Q\nDX", "A", "1"},
       {"Q]DX", "A", "1"},
       {"QDX", "", "1"},
+      {"QDX", "  ", "1"},
       {"QDX", "A=B", "1"},
       {"QDX", "[A]", "1"},
       {"QDX", ";A", "1"},

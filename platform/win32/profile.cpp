@@ -30,6 +30,8 @@ bool IsWritable(std::string_view section, std::string_view key, std::string_view
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
   if (EndsInLoneLeadByte(section) || EndsInLoneLeadByte(key)) return false;
   if (section.find(']') != std::string_view::npos) return false;
+  // Blanks around a key do not count: a key of blanks is an empty one, as on Linux.
+  key = TrimBlanks(key);
   return !key.empty() && key.find('=') == std::string_view::npos && key.front() != '[' &&
          key.front() != ';';
 }
