@@ -22,6 +22,13 @@ std::string Login() {
   return "UserID=hcon\r\nPassword=" + qdxbkup::EncodeDBPassword("unused") + "\r\n";
 }
 
+// The files that scripts/test_windows makes lie on the host: under Wine its root is drive Z:.
+std::string HostFileNamedBy(const char* variable) {
+  const std::string path = EnvironmentValue(variable);
+  if (path.empty()) return "";
+  return Backslashes(path.front() == '/' ? "Z:" + path : path);
+}
+
 }  // namespace
 
 std::string Crlf(std::string_view text) {
@@ -42,18 +49,9 @@ std::string RegText(std::string_view windows_path) {
   return text;
 }
 
-// The database lies on the host: under Wine its root is drive Z:.
-std::string SampleDatabase() {
-  const std::string path = EnvironmentValue("HCON_SAMPLE_SQLITE");
-  if (path.empty()) return "";
-  return Backslashes(path.front() == '/' ? "Z:" + path : path);
-}
+std::string SampleDatabase() { return HostFileNamedBy("HCON_SAMPLE_SQLITE"); }
 
-std::string BuiltWinsqlite3() {
-  const std::string path = EnvironmentValue("HCON_WINSQLITE3_DLL");
-  if (path.empty()) return "";
-  return Backslashes(path.front() == '/' ? "Z:" + path : path);
-}
+std::string BuiltWinsqlite3() { return HostFileNamedBy("HCON_WINSQLITE3_DLL"); }
 
 std::string SystemWinsqlite3() {
   return EnvironmentValue("SystemRoot") + "\\system32\\winsqlite3.dll";
@@ -106,8 +104,7 @@ bool ExportTest::UseSampleDatabase(int rdb_type) {
 
 void ExportTest::UseDatabase(const std::string& source, int rdb_type) {
   WriteSettings("RDBTYPE=" + std::to_string(rdb_type) +
-                "\r\nConnectionString=Provider=SQLite;Data Source=" + source +
-                "\r\n" + Login());
+                "\r\nConnectionString=Provider=SQLite;Data Source=" + source + "\r\n" + Login());
 }
 
 ProgramResult ExportTest::Run(const std::vector<std::string>& args, const std::string& program) {
