@@ -46,6 +46,8 @@ void Connection::Open(std::string_view connection_string, std::string_view user,
   }
 }
 
+std::string Connection::Provider() const { return session_ ? session_->Provider() : ""; }
+
 int32_t Connection::State() const { return session_ ? kStateOpen : kStateClosed; }
 
 void Connection::Close() {

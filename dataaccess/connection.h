@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,9 @@ class Connection {
   /// kErrorUnspecified, with the provider's diagnostics in Errors, when connecting fails.
   void Open(std::string_view connection_string, std::string_view user = {},
             std::string_view password = {}, int32_t options = kOptionUnspecified);
+  /// What serves the open connection ("SQLite", "winsqlite3.dll", the ODBC driver's file,
+  /// "PostgreSQL"); empty while closed.
+  std::string Provider() const;
   /// kStateOpen or kStateClosed.
   int32_t State() const;
   /// Closes the recordsets open on this connection, then the connection. Raises

@@ -46,6 +46,8 @@ class Session {
   /// Runs `statement` (code page 932) and returns its rows, before the first one.
   /// `command_timeout` is in seconds, 0 for no limit.
   virtual std::unique_ptr<Cursor> Execute(std::string_view statement, int32_t command_timeout) = 0;
+  /// What serves the connection, for the trace: the SQLite library, the ODBC driver's file, ...
+  virtual std::string Provider() const = 0;
 };
 
 /// What a provider needs to connect. Texts are in code page 932.
@@ -56,8 +58,11 @@ struct ConnectRequest {
   int32_t connection_timeout = 0;  // seconds, 0 for no limit
 };
 
-/// Opens the SQLite database named by "Data Source".
+/// Opens the SQLite database named by "Data Source": with the process's SQLite library, or on
+/// Windows without a usable winsqlite3.dll through the SQLite ODBC driver.
 std::unique_ptr<Session> ConnectSqlite(const ConnectRequest& request);
+/// Opens it with the process's SQLite library (SqliteLibrary() is not null).
+std::unique_ptr<Session> ConnectSqliteLibrary(const ConnectRequest& request);
 /// Connects through the ODBC driver manager.
 std::unique_ptr<Session> ConnectOdbc(const ConnectRequest& request);
 /// Connects to a PostgreSQL server through libpq ("Provider=PostgreSQL;Host=...").

@@ -353,6 +353,8 @@ class OdbcSession : public Session {
                                         platform::Cp932ToUtf16(statement), command_timeout);
   }
 
+  std::string Provider() const override { return source_; }
+
  private:
   void CheckEnvironment(SQLRETURN result) {
     if (!Succeeded(result)) throw DiagnosticsOf(SQL_HANDLE_ENV, environment_.get(), source_);

@@ -46,6 +46,8 @@ class PostgresSession : public Session {
                                             command_timeout, &streaming_);
   }
 
+  std::string Provider() const override { return "PostgreSQL"; }
+
  private:
   ConnectionHandle connection_;
   PostgresCursor* streaming_ = nullptr;  // the cursor reading rows, if any

@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include <chrono>
 #include <climits>
 #include <memory>
@@ -8,6 +6,7 @@
 
 #include "dataaccess/connection_string.h"
 #include "dataaccess/provider.h"
+#include "dataaccess/sqlite/sqlite_api.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 
@@ -16,13 +15,15 @@ namespace {
 
 constexpr const char* kSource = "SQLite";
 
+const SqliteApi& Sqlite() { return *SqliteLibrary(); }
+
 struct DatabaseCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  void operator()(sqlite3* db) const { Sqlite().close_v2(db); }
 };
 using DatabaseHandle = std::unique_ptr<sqlite3, DatabaseCloser>;
 
 struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+  void operator()(sqlite3_stmt* statement) const { Sqlite().finalize(statement); }
 };
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
@@ -56,7 +57,7 @@ Failure MakeFailure(int code, std::string_view message_utf8) {
 }
 
 Failure FailureOf(sqlite3* db) {
-  return MakeFailure(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  return MakeFailure(Sqlite().extended_errcode(db), Sqlite().errmsg(db));
 }
 
 /// Interrupts a statement whose first row takes longer than the command time-out.
@@ -65,10 +66,10 @@ class Deadline {
   Deadline(sqlite3* db, int32_t seconds) : db_(db) {
     if (seconds <= 0) return;
     end_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    sqlite3_progress_handler(db_, 1000, &Deadline::Check, this);
+    Sqlite().progress_handler(db_, 1000, &Deadline::Check, this);
   }
   ~Deadline() {
-    if (end_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    if (end_) Sqlite().progress_handler(db_, 0, nullptr, nullptr);
   }
   Deadline(const Deadline&) = delete;
   Deadline& operator=(const Deadline&) = delete;
@@ -86,10 +87,10 @@ class SqliteCursor : public Cursor {
  public:
   SqliteCursor(sqlite3* db, StatementHandle statement, int32_t command_timeout)
       : db_(db), statement_(std::move(statement)), command_timeout_(command_timeout) {
-    int count = sqlite3_column_count(statement_.get());
+    int count = Sqlite().column_count(statement_.get());
     names_.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      const char* name = sqlite3_column_name(statement_.get(), i);
+      const char* name = Sqlite().column_name(statement_.get(), i);
       platform::AssignUtf8ToCp932(name ? name : "", &names_[static_cast<size_t>(i)]);
     }
     values_.resize(names_.size());
@@ -102,7 +103,7 @@ class SqliteCursor : public Cursor {
     std::optional<Deadline> deadline;
     if (first_step_) deadline.emplace(db_, command_timeout_);
     first_step_ = false;
-    int result = sqlite3_step(statement_.get());
+    int result = Sqlite().step(statement_.get());
     ++row_;
     if (result == SQLITE_ROW) return true;
     if (result == SQLITE_DONE) return false;
@@ -124,7 +125,7 @@ class SqliteCursor : public Cursor {
   }
 
   void Rewind() override {
-    sqlite3_reset(statement_.get());
+    Sqlite().reset(statement_.get());
     first_step_ = true;
     ++row_;
   }
@@ -134,14 +135,14 @@ class SqliteCursor : public Cursor {
     // The column's value object is read directly: each sqlite3_column_* call would look the
     // column up again. The connection is used by one thread at a time, so the object that is
     // not protected by a mutex is safe to read.
-    sqlite3_value* cell = sqlite3_column_value(statement_.get(), column);
-    const int type = sqlite3_value_type(cell);
+    sqlite3_value* cell = Sqlite().column_value(statement_.get(), column);
+    const int type = Sqlite().value_type(cell);
     switch (type) {
       case SQLITE_NULL:
         value.SetNull();
         return;
       case SQLITE_INTEGER: {
-        sqlite3_int64 number = sqlite3_value_int64(cell);
+        sqlite3_int64 number = Sqlite().value_int64(cell);
         if (number >= INT32_MIN && number <= INT32_MAX) {
           value.SetInt32(static_cast<int32_t>(number));
           return;
@@ -151,10 +152,11 @@ class SqliteCursor : public Cursor {
       default:
         break;
     }
-    const unsigned char* text = sqlite3_value_text(cell);
+    const unsigned char* text = Sqlite().value_text(cell);
     // Only an empty blob has no text; anything else without one ran out of memory.
-    if (!text && type != SQLITE_BLOB) throw MakeFailure(SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM));
-    int size = sqlite3_value_bytes(cell);
+    if (!text && type != SQLITE_BLOB)
+      throw MakeFailure(SQLITE_NOMEM, Sqlite().errstr(SQLITE_NOMEM));
+    int size = Sqlite().value_bytes(cell);
     platform::AssignUtf8ToCp932(
         std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(size)),
         &value.SetText());
@@ -178,12 +180,14 @@ class SqliteSession : public Session {
     std::string text = platform::Cp932ToUtf8(statement);
     sqlite3_stmt* raw = nullptr;
     int result =
-        sqlite3_prepare_v2(db_.get(), text.c_str(), static_cast<int>(text.size()), &raw, nullptr);
+        Sqlite().prepare_v2(db_.get(), text.c_str(), static_cast<int>(text.size()), &raw, nullptr);
     StatementHandle prepared(raw);
     if (result != SQLITE_OK) throw FailureOf(db_.get());
     if (!prepared) throw MakeFailure(SQLITE_ERROR, "the statement is empty");
     return std::make_unique<SqliteCursor>(db_.get(), std::move(prepared), command_timeout);
   }
+
+  std::string Provider() const override { return kSqliteLibraryName; }
 
  private:
   DatabaseHandle db_;
@@ -191,7 +195,7 @@ class SqliteSession : public Session {
 
 }  // namespace
 
-std::unique_ptr<Session> ConnectSqlite(const ConnectRequest& request) {
+std::unique_ptr<Session> ConnectSqliteLibrary(const ConnectRequest& request) {
   std::optional<std::string> source =
       FindAttribute(ParseConnectionString(request.connection_string), "Data Source");
   if (!source || source->empty()) {
@@ -207,24 +211,24 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectRequest& request) {
   // to use it while it is open), so the connection goes without its own mutex, which every
   // column read of the row loop would otherwise take and release.
   int result =
-      sqlite3_open_v2(path->c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+      Sqlite().open_v2(path->c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   DatabaseHandle db(raw);
   if (result != SQLITE_OK) {
-    if (!db) throw MakeFailure(result, sqlite3_errstr(result));
-    throw MakeFailure(sqlite3_extended_errcode(db.get()),
-                      std::string(sqlite3_errmsg(db.get())) + ": " + *path);
+    if (!db) throw MakeFailure(result, Sqlite().errstr(result));
+    throw MakeFailure(Sqlite().extended_errcode(db.get()),
+                      std::string(Sqlite().errmsg(db.get())) + ": " + *path);
   }
-  sqlite3_extended_result_codes(db.get(), 1);
+  Sqlite().extended_result_codes(db.get(), 1);
   // 0 means wait as long as it takes, like the connection time-out it comes from.
   int busy_ms = request.connection_timeout > 0 && request.connection_timeout < INT_MAX / 1000
                     ? request.connection_timeout * 1000
                     : INT_MAX;
-  sqlite3_busy_timeout(db.get(), busy_ms);
+  Sqlite().busy_timeout(db.get(), busy_ms);
   // Opening is lazy; reading the schema proves the file is a database we can read.
-  result = sqlite3_exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
+  result = Sqlite().exec(db.get(), "PRAGMA schema_version", nullptr, nullptr, nullptr);
   if (result != SQLITE_OK) {
-    throw MakeFailure(sqlite3_extended_errcode(db.get()),
-                      std::string(sqlite3_errmsg(db.get())) + ": " + *path);
+    throw MakeFailure(Sqlite().extended_errcode(db.get()),
+                      std::string(Sqlite().errmsg(db.get())) + ": " + *path);
   }
   return std::make_unique<SqliteSession>(std::move(db));
 }

@@ -52,6 +52,8 @@ int DatabaseSession::OpenSession(const DBConnSettings& settings, const std::stri
   connection_->CommandTimeout(0);
   connection_->Open(settings.connection_string, settings.user, settings.password,
                     ado::kOptionUnspecified);
+  TraceLog().TracePrintf(5, kLabel, "Connection Open Provider:[%s]",
+                         connection_->Provider().c_str());
 
   recordset_ = std::make_unique<ado::Recordset>();
   *statement = BuildUserQuery(user_id);

@@ -162,4 +162,35 @@ TEST_F(ProfileContractTest, LookUpsGiveTheWindowsResults) {
   }
 }
 
+// Names and values that could not be read back as written are refused, the file left as it was.
+TEST_F(ProfileContractTest, WritesThatCouldNotBeReadBackAreRefused) {
+  const struct {
+    std::string section;
+    std::string key;
+    std::string value;
+  } cases[] = {
+      {"QDX", "A", "1\r\n[Injected]"},
+      {"QDX", "A\n", "1"},
+      {"Q\nDX", "A", "1"},
+      {"Q]DX", "A", "1"},
+      {"QDX", "", "1"},
+      {"QDX", "  ", "1"},
+      {"QDX", "A=B", "1"},
+      {"QDX", "[A]", "1"},
+      {"QDX", ";A", "1"},
+      // A lone lead byte would swallow the ']' or '=' after it.
+      {"QDX\x82", "A", "1"},
+      {"QDX", "A\x82", "1"},
+      {"QDX", kSofuto + "\x83", "1"},
+  };
+  const std::string path = Path("refused.ini");
+  const std::string before = "[QDX]\r\nA=0\r\n";
+  hcon_test::WriteFile(path, before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("[" + c.section + "] " + c.key + "=" + c.value);
+    EXPECT_FALSE(platform::WritePrivateProfileString(c.section, c.key, c.value, path));
+    EXPECT_EQ(hcon_test::ReadFile(path), before);
+  }
+}
+
 }  // namespace

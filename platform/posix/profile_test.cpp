@@ -269,34 +269,6 @@ TEST_F(ProfileTest, FailsWithoutTheFolderOrDrive) {
   EXPECT_FALSE(platform::WritePrivateProfileString("QDX", "A", "1", "Q:\\x.ini"));
 }
 
-TEST_F(ProfileTest, RefusesWhatCouldNotBeReadBackAndLeavesTheFile) {
-  struct Refused {
-    std::string section;
-    std::string key;
-    std::string value;
-  };
-  const std::vector<Refused> cases = {
-      {"QDX", "A", "1\r\n[Injected]"},
-      {"QDX", "A\n", "1"},
-      {"Q\nDX", "A", "1"},
-      {"Q]DX", "A", "1"},
-      {"QDX", "", "1"},
-      {"QDX", "  ", "1"},
-      {"QDX", "A=B", "1"},
-      {"QDX", "[A]", "1"},
-      {"QDX", ";A", "1"},
-      {"QDX\x82", "A", "1"},  // a lone lead byte would swallow the ']' or '=' after it
-      {"QDX", "A\x82", "1"},
-  };
-  const std::string before = "[QDX]\r\nA=0\r\n";
-  hcon_test::WriteFile(path_, before);
-  for (const Refused& c : cases) {
-    SCOPED_TRACE("[" + c.section + "] " + c.key + "=" + c.value);
-    EXPECT_FALSE(platform::WritePrivateProfileString(c.section, c.key, c.value, path_));
-    EXPECT_EQ(hcon_test::ReadFile(path_), before);
-  }
-}
-
 TEST_F(ProfileTest, ConcurrentWritersKeepEachOthersValues) {
   constexpr int kWriters = 2;
   constexpr int kKeysEach = 40;

@@ -204,6 +204,9 @@ TEST_F(ExportCommandTest, TraceRecordsFollowTheLevel) {
               test.start_markers);
     EXPECT_EQ(trace.find("][QDXLG1T]\t===== START =====\r\n") != std::string::npos,
               test.start_markers);
+    // What served the connection is traced with the start markers, from level 5 on.
+    EXPECT_EQ(trace.find("][InitDB]\tConnection Open Provider:[SQLite]\r\n") != std::string::npos,
+              test.start_markers);
     EXPECT_EQ(trace.find("][InitDB]\tRecordset Open cSQL:[SELECT PASSWORD, ACCESSRIGHT FROM "
                          "USERINFO WHERE UPPER(USERID)=UPPER('ADMIN')]\r\n") != std::string::npos,
               test.statements);

@@ -22,6 +22,13 @@ std::string Login() {
   return "UserID=hcon\r\nPassword=" + qdxbkup::EncodeDBPassword("unused") + "\r\n";
 }
 
+// The files that scripts/test_windows makes lie on the host: under Wine its root is drive Z:.
+std::string HostFileNamedBy(const char* variable) {
+  const std::string path = EnvironmentValue(variable);
+  if (path.empty()) return "";
+  return Backslashes(path.front() == '/' ? "Z:" + path : path);
+}
+
 }  // namespace
 
 std::string Crlf(std::string_view text) {
@@ -42,18 +49,33 @@ std::string RegText(std::string_view windows_path) {
   return text;
 }
 
-// The database lies on the host: under Wine its root is drive Z:.
-std::string SampleDatabase() {
-  const std::string path = EnvironmentValue("HCON_SAMPLE_SQLITE");
-  if (path.empty()) return "";
-  return Backslashes(path.front() == '/' ? "Z:" + path : path);
+std::string SampleDatabase() { return HostFileNamedBy("HCON_SAMPLE_SQLITE"); }
+
+std::string BuiltWinsqlite3() { return HostFileNamedBy("HCON_WINSQLITE3_DLL"); }
+
+std::string SystemWinsqlite3() {
+  return EnvironmentValue("SystemRoot") + "\\system32\\winsqlite3.dll";
 }
 
+bool UseSqliteRoute(SqliteRoute route) {
+  std::error_code ignored;
+  fs::remove(SystemWinsqlite3(), ignored);
+  if (route == SqliteRoute::kOdbcDriver) return true;
+  const std::string dll = BuiltWinsqlite3();
+  if (dll.empty()) return false;
+  fs::copy_file(dll, SystemWinsqlite3());
+  return true;
+}
+
+// Every test starts on the driver's route, whatever an earlier one left behind.
 ExportTest::ExportTest() {
+  UseSqliteRoute(SqliteRoute::kOdbcDriver);
   WriteServiceKey();
   WriteSettings("RDBTYPE=0\r\nTolbarnDB=QDXDB\r\n");
   fs::create_directories(machine_.DriveC("out"));
 }
+
+ExportTest::~ExportTest() { UseSqliteRoute(SqliteRoute::kOdbcDriver); }
 
 void ExportTest::WriteServiceKey(const std::string& extra_values) {
   machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n"
@@ -76,20 +98,24 @@ bool ExportTest::UseSampleDatabase(int rdb_type) {
                        ? "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\TOLBARN\\SETUP\\Server]\n"
                          "\"Version\"=hex:00,01,01,09\n"
                        : ""));
-  WriteSettings("RDBTYPE=" + std::to_string(rdb_type) +
-                "\r\nConnectionString=Provider=SQLite;Data Source=" +
-                machine_.WindowsPath("hcon/qdxdb.sqlite") + "\r\n" + Login());
+  UseDatabase(machine_.WindowsPath("hcon/qdxdb.sqlite"), rdb_type);
   return true;
 }
 
-ProgramResult ExportTest::Run(const std::vector<std::string>& args) {
-  const std::string program = BinDir() + "/hcon_qdxbkup.exe";
-  std::vector<std::string> argv{program};
+void ExportTest::UseDatabase(const std::string& source, int rdb_type) {
+  WriteSettings("RDBTYPE=" + std::to_string(rdb_type) +
+                "\r\nConnectionString=Provider=SQLite;Data Source=" + source + "\r\n" + Login());
+}
+
+ProgramResult ExportTest::Run(const std::vector<std::string>& args, const std::string& program) {
+  const std::string path = program.empty() ? BinDir() + "/hcon_qdxbkup.exe" : program;
+  std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(program, argv);
+  return RunProgram(path, argv);
 }
 
 DriverTest::DriverTest() {
+  UseSqliteRoute(SqliteRoute::kOdbcDriver);
   fs::remove_all(kInstallFolder);
   fs::create_directories(kInstallFolder);
   for (const char* program : {"HCON_QDX.exe", "hcon_qdxbkup.exe"}) {

@@ -22,11 +22,23 @@ std::string RegText(std::string_view windows_path);
 /// tests were not given one.
 std::string SampleDatabase();
 
+/// How a Provider=SQLite connection string is served: Wine has no winsqlite3.dll of its own, so
+/// the tests put one into the system folder for the second route and take it away again.
+enum class SqliteRoute { kOdbcDriver, kWinsqlite3 };
+/// The winsqlite3.dll that scripts/test_windows builds (HCON_WINSQLITE3_DLL) as a Windows path;
+/// "" when the tests were not given one.
+std::string BuiltWinsqlite3();
+/// The system folder's winsqlite3.dll (%SystemRoot%\system32\winsqlite3.dll).
+std::string SystemWinsqlite3();
+/// Makes `route` the one the programs take; false when it needs a DLL the tests were not given.
+bool UseSqliteRoute(SqliteRoute route);
+
 /// The export command in a private machine folder: the product's registry key naming the
 /// database settings file <folder>\drive_c\hcon\db.ini, and an empty output folder out\.
 class ExportTest : public ::testing::Test {
  protected:
   ExportTest();
+  ~ExportTest() override;
 
   /// Rewrites the product's key: DBINIPATH and `extra_values` (registry-file lines).
   void WriteServiceKey(const std::string& extra_values = "");
@@ -34,9 +46,11 @@ class ExportTest : public ::testing::Test {
   void WriteSettings(const std::string& lines);
   /// Points the settings at a copy of the sample database; false when there is none.
   bool UseSampleDatabase(int rdb_type);
+  /// Points the settings at the SQLite database `source` (a Windows path).
+  void UseDatabase(const std::string& source, int rdb_type = 0);
 
-  /// Runs hcon_qdxbkup with `args`.
-  ProgramResult Run(const std::vector<std::string>& args);
+  /// Runs hcon_qdxbkup (or the copy `program`) with `args`.
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& program = "");
   /// The Windows path of a file of the output folder.
   std::string OutPath(const std::string& name) const { return machine_.WindowsPath("out/" + name); }
 

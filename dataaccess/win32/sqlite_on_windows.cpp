@@ -1,4 +1,5 @@
-// SQLite on Windows: the database file is opened through an installed SQLite ODBC driver.
+// SQLite on Windows: through the system's winsqlite3.dll where it exists, otherwise through an
+// installed SQLite ODBC driver.
 #include <windows.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "dataaccess/connection_string.h"
 #include "dataaccess/provider.h"
+#include "dataaccess/sqlite/sqlite_api.h"
 #include "platform/codepage.h"
 
 namespace ado::provider {
@@ -35,16 +37,21 @@ std::string PathForDriver(const std::string& windows_path) {
   return path;
 }
 
+// IM002: the driver manager knows no such driver; IM003: it cannot load the driver's library.
+// Under Wine the driver manager is the host's unixODBC, which takes a driver missing from its
+// list for a library name and reports the failed load as a warning record of its own.
 bool NoDriver(const Failure& failure) {
   for (const Error& error : failure.diagnostics) {
-    if (error.SQLState() == "IM002") return true;
+    if (error.SQLState() == "IM002" || error.SQLState() == "IM003") return true;
+    if (error.SQLState() == "01000" &&
+        error.Description().find("[Driver Manager]Can't open lib") != std::string::npos) {
+      return true;
+    }
   }
   return false;
 }
 
-}  // namespace
-
-std::unique_ptr<Session> ConnectSqlite(const ConnectRequest& request) {
+std::unique_ptr<Session> ConnectThroughOdbc(const ConnectRequest& request) {
   std::optional<std::string> source =
       FindAttribute(ParseConnectionString(request.connection_string), "Data Source");
   if (!source || source->empty()) throw MakeFailure("the connection string names no Data Source");
@@ -57,13 +64,23 @@ std::unique_ptr<Session> ConnectSqlite(const ConnectRequest& request) {
   try {
     return ConnectOdbc(odbc);
   } catch (Failure& failure) {
+    // Only the first diagnostic is shown: it says that neither way to SQLite exists.
     if (NoDriver(failure)) {
-      failure.diagnostics.push_back(Error(
-          "IM002", 0, kSource,
-          "SQLite is not available: the \"" + std::string(kDriver) + "\" is not installed"));
+      failure.diagnostics.insert(failure.diagnostics.begin(),
+                                 Error("IM002", 0, kSource,
+                                       "SQLite is not available: the \"" + std::string(kDriver) +
+                                           "\" is not installed and no usable winsqlite3.dll was "
+                                           "found in the system folder"));
     }
     throw;
   }
+}
+
+}  // namespace
+
+std::unique_ptr<Session> ConnectSqlite(const ConnectRequest& request) {
+  if (SqliteLibrary() != nullptr) return ConnectSqliteLibrary(request);
+  return ConnectThroughOdbc(request);
 }
 
 }  // namespace ado::provider
