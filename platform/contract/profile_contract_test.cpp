@@ -162,6 +162,19 @@ TEST_F(ProfileContractTest, LookUpsGiveTheWindowsResults) {
   }
 }
 
+// Double-byte names are written and found again, also where a second byte is ']' or '\\'.
+TEST_F(ProfileContractTest, DoubleByteNamesAreWrittenAndReadBack) {
+  const std::string path = Path("written.ini");
+  EXPECT_TRUE(platform::WritePrivateProfileString(kZero, kSofuto, "first", path));
+  EXPECT_TRUE(platform::WritePrivateProfileString(kZero, kSofuto, "second", path));
+  EXPECT_TRUE(platform::WritePrivateProfileString("QDX", "A", "other", path));
+  std::string out;
+  platform::GetPrivateProfileString(kZero, kSofuto, "d", &out, 256, path);
+  EXPECT_EQ(out, "second");
+  platform::GetPrivateProfileString("QDX", "A", "d", &out, 256, path);
+  EXPECT_EQ(out, "other");
+}
+
 // Names and values that could not be read back as written are refused, the file left as it was.
 TEST_F(ProfileContractTest, WritesThatCouldNotBeReadBackAreRefused) {
   const struct {

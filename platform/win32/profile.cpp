@@ -29,7 +29,8 @@ bool EndsInLoneLeadByte(std::string_view name) {
 bool IsWritable(std::string_view section, std::string_view key, std::string_view value) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
   if (EndsInLoneLeadByte(section) || EndsInLoneLeadByte(key)) return false;
-  if (section.find(']') != std::string_view::npos) return false;
+  // Only a ']' of its own ends the name: the second byte of a double-byte character may be one.
+  if (ContainsSingleByte(section, "]")) return false;
   // Blanks around a key do not count: a key of blanks is an empty one, as on Linux.
   key = TrimBlanks(key);
   return !key.empty() && key.find('=') == std::string_view::npos && key.front() != '[' &&
