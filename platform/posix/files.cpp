@@ -328,22 +328,9 @@ bool TextFile::Commit() {
   return FinishReplacement({-1, temporary_path_, target_path_}, ok);
 }
 
-bool TextFile::Write(std::string_view text) {
-  if (file_ == nullptr) return false;
-  // One object writes to its stream: the unlocked calls spare a lock per piece.
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t newline = text.find('\n', start);
-    size_t end = newline == std::string_view::npos ? text.size() : newline;
-    if (end > start &&
-        ::fwrite_unlocked(text.data() + start, 1, end - start, file_) != end - start) {
-      failed_ = true;
-    }
-    if (newline == std::string_view::npos) break;
-    if (::fwrite_unlocked("\r\n", 1, 2, file_) != 2) failed_ = true;
-    start = newline + 1;
-  }
-  return !failed_;
+bool TextFile::Put(const char* data, size_t size) {
+  // One object writes to its stream: the unlocked call spares a lock per piece.
+  return ::fwrite_unlocked(data, 1, size, file_) == size;
 }
 
 bool CreateFolder(std::string_view path) {

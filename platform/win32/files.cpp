@@ -114,20 +114,8 @@ bool TextFile::Commit() {
   return ok;
 }
 
-bool TextFile::Write(std::string_view text) {
-  if (file_ == nullptr) return false;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t newline = text.find('\n', start);
-    size_t end = newline == std::string_view::npos ? text.size() : newline;
-    if (end > start && std::fwrite(text.data() + start, 1, end - start, file_) != end - start) {
-      failed_ = true;
-    }
-    if (newline == std::string_view::npos) break;
-    if (std::fwrite("\r\n", 1, 2, file_) != 2) failed_ = true;
-    start = newline + 1;
-  }
-  return !failed_;
+bool TextFile::Put(const char* data, size_t size) {
+  return std::fwrite(data, 1, size, file_) == size;
 }
 
 bool ReadFileContents(std::string_view path, std::string* contents) {

@@ -40,6 +40,8 @@ class TextFile {
 
  private:
   explicit TextFile(std::FILE* file) : file_(file) {}
+  /// Puts bytes into the stream as they are; false on a write error. Written per system.
+  bool Put(const char* data, size_t size);
   std::unique_ptr<char[]> buffer_;  // the stream's buffer, when it has one of its own
   std::FILE* file_;
   bool failed_ = false;
