@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/command_line.h"
+#include "platform/cp932_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // byte would take the blank or quote that follows it, and no joining can write it. The
   // driver never makes one: it cuts the values of its settings file at a character boundary.
   for (const std::string& argument : arguments) {
-    if (hcon_fuzz::EndsInLoneLeadByte(argument)) return 0;
+    if (platform::EndsInLoneLeadByte(argument)) return 0;
   }
   std::string line = platform::JoinCommandLine(arguments);
   hcon_fuzz::Note("line: " + line);

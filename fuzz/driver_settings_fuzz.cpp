@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          settings.password.size() < hconqdx::kPasswordField,
                      "user name and password are present and cut to their fields");
   for (const std::string* value : {&settings.csv_folder, &settings.user_name, &settings.password}) {
-    hcon_fuzz::Require(!hcon_fuzz::EndsInLoneLeadByte(*value),
+    hcon_fuzz::Require(!platform::EndsInLoneLeadByte(*value),
                        "values passed on the export command's line end at a character boundary");
   }
   hcon_fuzz::Require(settings.kind_mask < (1u << hconqdx::DriverKindTable.size()),

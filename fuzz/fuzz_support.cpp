@@ -6,7 +6,6 @@
 #include <fstream>
 #include <random>
 
-#include "platform/codepage.h"
 
 namespace hcon_fuzz {
 
@@ -26,16 +25,6 @@ void Require(bool holds, std::string_view what) {
   std::fprintf(stderr, "property failed: %.*s\n", static_cast<int>(what.size()), what.data());
   if (!Kept().empty()) std::fprintf(stderr, "%s\n", Kept().c_str());
   std::abort();
-}
-
-bool EndsInLoneLeadByte(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (platform::IsCp932LeadByte(static_cast<unsigned char>(text[i]))) {
-      if (i + 1 == text.size()) return true;
-      ++i;
-    }
-  }
-  return false;
 }
 
 MachineFolder::MachineFolder() {

@@ -77,6 +77,10 @@ std::string_view DropLoneLeadByte(std::string_view text) {
   return lone ? text.substr(0, last) : text;
 }
 
+bool EndsInLoneLeadByte(std::string_view text) {
+  return DropLoneLeadByte(text).size() != text.size();
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   // Leading blanks can be stripped bytewise; trailing ones only where a character starts.
   std::size_t begin = 0;

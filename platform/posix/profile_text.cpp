@@ -147,18 +147,9 @@ std::string_view DefaultValue(std::string_view given) {
   return StripMatchingQuotes(given);
 }
 
-/// Whether the text's last byte is a lead byte of code page 932 without its second byte: the
-/// name would swallow the ']' or '=' after it and could not be read back.
-bool EndsInLoneLeadByte(std::string_view text) {
-  bool lone = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    lone = IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 == text.size();
-    if (IsCp932LeadByte(static_cast<unsigned char>(text[i]))) ++i;
-  }
-  return lone;
-}
-
 bool IsWritable(std::string_view section, std::string_view key, std::string_view value) {
+  // A name ending in a lone lead byte would swallow the ']' or '=' after it and could not be
+  // read back.
   if (EndsInLoneLeadByte(TrimBlanks(section)) || EndsInLoneLeadByte(TrimBlanks(key))) return false;
   auto has_line_break = [](std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;

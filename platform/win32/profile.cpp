@@ -18,17 +18,12 @@ bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// A name ending in a lead byte without its second byte would swallow the ']' or '=' written
-// after it and could not be read back.
-bool EndsInLoneLeadByte(std::string_view name) {
-  const std::string_view trimmed = TrimBlanks(name);
-  return DropLoneLeadByte(trimmed).size() != trimmed.size();
-}
-
 // What the functions refuse before the file is touched: texts that would split or fake a line.
 bool IsWritable(std::string_view section, std::string_view key, std::string_view value) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-  if (EndsInLoneLeadByte(section) || EndsInLoneLeadByte(key)) return false;
+  // A name ending in a lone lead byte would swallow the ']' or '=' written after it and could
+  // not be read back.
+  if (EndsInLoneLeadByte(TrimBlanks(section)) || EndsInLoneLeadByte(TrimBlanks(key))) return false;
   // Only a ']' of its own ends the name: the second byte of a double-byte character may be one.
   if (ContainsSingleByte(section, "]")) return false;
   // Blanks around a key do not count: a key of blanks is an empty one, as on Linux.

@@ -32,6 +32,9 @@ bool IsValidCp932Text(std::string_view text);
 /// ends at a character boundary again.
 std::string_view DropLoneLeadByte(std::string_view text);
 
+/// Whether `text` ends in a lead byte without its second byte.
+bool EndsInLoneLeadByte(std::string_view text);
+
 /// `text` without leading and trailing blanks, tabs and line ends.
 std::string_view TrimBlanks(std::string_view text);
 
