@@ -68,7 +68,8 @@ ado::Variant Common(const std::string& name, int kind, int i) {
 
 const Rows& Kind1Rows() {
   static const Rows rows(1, 16, [](const std::string& name, int i) {
-    if (name == "MESSAGE") return Text("C:\\Program Files\\ツール\\画像ビューア" + std::to_string(i) + ".exe");
+    if (name == "MESSAGE")
+      return Text("C:\\Program Files\\ツール\\画像ビューア" + std::to_string(i) + ".exe");
     return Common(name, 1, i);
   });
   return rows;
@@ -76,8 +77,10 @@ const Rows& Kind1Rows() {
 
 const Rows& Kind11Rows() {
   static const Rows rows(11, 16, [](const std::string& name, int i) {
-    if (name == "ORIGINALFILENAME") return Text("C:\\Users\\tanaka\\Documents\\見積書_" + std::to_string(i) + ".xlsx");
-    if (name == "CARRYOUTFILENAME") return Text("E:\\持出し\\見積書_" + std::to_string(i) + ".xlsx");
+    if (name == "ORIGINALFILENAME")
+      return Text("C:\\Users\\tanaka\\Documents\\見積書_" + std::to_string(i) + ".xlsx");
+    if (name == "CARRYOUTFILENAME")
+      return Text("E:\\持出し\\見積書_" + std::to_string(i) + ".xlsx");
     if (name == "CARRYOUTFILETYPE") return Number(i % 2);
     if (name == "DRIVENAME") return Number(4 + i % 3);
     if (name == "DRIVETYPE") return Number(i % 3);

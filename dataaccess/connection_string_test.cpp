@@ -47,7 +47,8 @@ TEST(ConnectionStringTest, OdbcStringDropsMsdasqlAndAddsTheLogin) {
        "Driver={PostgreSQL Unicode};pqopt={user=a;b{c}}d};PWD={p;w{x}}y}"},
       {"Driver={PostgreSQL Unicode}", " a 'b\\", "pw",
        "Driver={PostgreSQL Unicode};pqopt={user=\\ a\\ \\'b\\\\};PWD=pw"},
-      {"Driver={PostgreSQL Unicode}", "plain", "pw", "Driver={PostgreSQL Unicode};UID=plain;PWD=pw"},
+      {"Driver={PostgreSQL Unicode}", "plain", "pw",
+       "Driver={PostgreSQL Unicode};UID=plain;PWD=pw"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OdbcConnectionString(c.input, c.user, c.password), c.expected) << c.input;

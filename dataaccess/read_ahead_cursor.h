@@ -67,7 +67,7 @@ class ReadAheadCursor : public Cursor {
   std::vector<Batch*> free_;                     // ready for the reader to fill
   std::deque<Batch*> filled_;                    // queued for the caller, oldest first
   bool stopping_ = false;
-  std::atomic<bool> stop_requested_ = false;     // read by the reader between rows
+  std::atomic<bool> stop_requested_ = false;  // read by the reader between rows
 
   std::thread reader_;
   Batch* current_ = nullptr;  // the caller's batch

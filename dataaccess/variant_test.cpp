@@ -1,11 +1,11 @@
 #include "dataaccess/variant.h"
-#include "dataaccess/error_of_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "dataaccess/com_error.h"
+#include "dataaccess/error_of_testing.h"
 
 namespace ado {
 namespace {

@@ -97,12 +97,14 @@ int RunOperation(RunContext& run) {
     ReportFailure(run, "HCONQDX-006", Cp932(texts::kCollectionFailed));
     // What was appended is cut off again (files the run created are deleted), so the next
     // run collects the window once more without doubling it.
-    if (UndoAppends(run, record, settings.csv_folder) == 0) RemoveCollectionRecord(temporary_folder);
+    if (UndoAppends(run, record, settings.csv_folder) == 0)
+      RemoveCollectionRecord(temporary_folder);
     return 2;
   }
 
   if (WriteBackStartDate(run) != 0) {
-    if (UndoAppends(run, record, settings.csv_folder) == 0) RemoveCollectionRecord(temporary_folder);
+    if (UndoAppends(run, record, settings.csv_folder) == 0)
+      RemoveCollectionRecord(temporary_folder);
     return 2;
   }
   run.environment.Checkpoint();

@@ -17,15 +17,15 @@ constexpr char kTraceUnit[] = "command.cpp";
 std::string ReadQdxValue(RunContext& run, std::string_view key, std::string_view fallback,
                          size_t field) {
   std::string value;
-  platform::GetPrivateProfileString(kQdxSection, key, fallback, &value, field,
-                                    run.SettingsPath());
+  platform::GetPrivateProfileString(kQdxSection, key, fallback, &value, field, run.SettingsPath());
   return std::string(platform::DropLoneLeadByte(value));
 }
 
 /// A key that must have a value has none: event code HCONQDX-003 and its console message.
 int KeyMissing(RunContext& run, std::string_view key) {
-  ReportFailure(run, "HCONQDX-003",
-                Cp932(texts::kKeyMissingBefore) + std::string(key) + Cp932(texts::kKeyMissingAfter));
+  ReportFailure(
+      run, "HCONQDX-003",
+      Cp932(texts::kKeyMissingBefore) + std::string(key) + Cp932(texts::kKeyMissingAfter));
   return 2;
 }
 

@@ -23,8 +23,7 @@ class ReadSettingsTest : public ::testing::Test {
   DriverSettings settings_;
 };
 
-const std::string kRequired =
-    "STARTDATE=202401010000\r\nUSERNAME=ADMIN\r\nPASSWORD=secret\r\n";
+const std::string kRequired = "STARTDATE=202401010000\r\nUSERNAME=ADMIN\r\nPASSWORD=secret\r\n";
 
 TEST_F(ReadSettingsTest, ValuesAreCutToTheirFieldsAndDefaulted) {
   ASSERT_EQ(Read("CSVFOLDER=D:\\\r\nUSERNAME=" + std::string(90, 'u') +
@@ -58,8 +57,11 @@ TEST_F(ReadSettingsTest, SaveNumberOddities) {
   const struct {
     std::string line;
     int generations;
-  } cases[] = {{"", 7}, {"SAVENUMBER=abc\r\n", 7}, {"SAVENUMBER=\r\n", 0},
-               {"SAVENUMBER=00\r\n", 0}, {"SAVENUMBER=12\r\n", 12}};
+  } cases[] = {{"", 7},
+               {"SAVENUMBER=abc\r\n", 7},
+               {"SAVENUMBER=\r\n", 0},
+               {"SAVENUMBER=00\r\n", 0},
+               {"SAVENUMBER=12\r\n", 12}};
   for (const auto& c : cases) {
     ASSERT_EQ(Read("CSVFOLDER=C:\\csv\\\\\r\n" + kRequired + c.line), 0) << c.line;
     EXPECT_EQ(settings_.save_number, c.generations) << c.line;

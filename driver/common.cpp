@@ -117,8 +117,8 @@ int CheckDate(RunContext& run, std::string_view start) {
 
 int StartDateDayChanged(RunContext& run) {
   std::string start_date;
-  platform::GetPrivateProfileString(kQdxSection, "STARTDATE", "", &start_date,
-                                    kStartDateDayField, run.SettingsPath());
+  platform::GetPrivateProfileString(kQdxSection, "STARTDATE", "", &start_date, kStartDateDayField,
+                                    run.SettingsPath());
   if (start_date.empty()) {
     DRIVER_TRACE(run, "Get STARTDATE Error[Length=%d]", 0);
     return 2;

@@ -25,9 +25,9 @@ struct DateFields {
 /// Why a start time is refused, in the order the rules are applied.
 enum class DateVerdict {
   kAccepted,
-  kWrongLength,        // not exactly twelve characters
-  kNotBeforeOperation, // not lower than OperationTime (an equal time is refused)
-  kOutOfBounds,        // below 200100000000 or above 203499999999
+  kWrongLength,         // not exactly twelve characters
+  kNotBeforeOperation,  // not lower than OperationTime (an equal time is refused)
+  kOutOfBounds,         // below 200100000000 or above 203499999999
   kNotDigits,
   kBadMonth,
   kBadHour,

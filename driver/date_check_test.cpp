@@ -20,11 +20,11 @@ TEST(DateCheckTest, StartTimesAreJudgedByTheFirstRuleThatFails) {
       {"202401151030", DateVerdict::kNotBeforeOperation},  // the same minute
       {"202401151031", DateVerdict::kNotBeforeOperation},  // clock set back
       {"200012312359", DateVerdict::kOutOfBounds},
-      {"200002290000", DateVerdict::kOutOfBounds},         // a valid day below the bounds
-      {"20240115102a", DateVerdict::kNotDigits},           // inside the bounds as text
+      {"200002290000", DateVerdict::kOutOfBounds},  // a valid day below the bounds
+      {"20240115102a", DateVerdict::kNotDigits},    // inside the bounds as text
       {"200102290000", DateVerdict::kBadDay},
       {"200402290000", DateVerdict::kAccepted},
-      {"200601002400", DateVerdict::kBadHour},             // the hour is reported, not the day
+      {"200601002400", DateVerdict::kBadHour},  // the hour is reported, not the day
       {"200613010000", DateVerdict::kBadMonth},
       {"200601010060", DateVerdict::kBadMinute},
       {"200604310000", DateVerdict::kBadDay},

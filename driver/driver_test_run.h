@@ -24,7 +24,8 @@ class DriverStepTest : public ::testing::Test {
     std::istringstream in(hcon_test::ReadFile(machine_.DriveC("trace1.txt")));
     for (std::string text; std::getline(in, text);) {
       std::smatch match;
-      if (std::regex_match(text, match, line)) messages.push_back(match[1].str() + " [" + match[2].str() + "]");
+      if (std::regex_match(text, match, line))
+        messages.push_back(match[1].str() + " [" + match[2].str() + "]");
     }
     return messages;
   }

@@ -30,7 +30,8 @@ inline constexpr std::string_view kDatabaseStopped =
     "Kelvora Wardlineのデータベースが動作していません。\n";
 inline constexpr std::string_view kPromptLogFolderMissing =
     "コマンドプロンプト詳細ログ格納先が存在しません。\n";
-inline constexpr std::string_view kFolderNotCreated = "フォルダの作成に失敗しました。\n";  // after the path
+inline constexpr std::string_view kFolderNotCreated =
+    "フォルダの作成に失敗しました。\n";  // after the path
 inline constexpr std::string_view kKeyMissingBefore = "設定ファイル内の";
 inline constexpr std::string_view kKeyMissingAfter = "が指定されていません。\n";
 inline constexpr std::string_view kCsvFolderTooLong =

@@ -112,8 +112,8 @@ int DriverMain(const std::vector<std::string>& args, const std::string& own_prog
   if (mutex_error == platform::kErrorAlreadyExists) return 2;
 
   const std::string own_folder = OwnFolderOf(own_program_path);
-  TraceFiles trace(own_folder, [&environment] { return environment.Now(); },
-                   EndProcessForUnopenableTrace);
+  TraceFiles trace(
+      own_folder, [&environment] { return environment.Now(); }, EndProcessForUnopenableTrace);
   RunContext run{environment, trace, own_folder, "", ""};
   if (run.own_folder.empty()) {
     EndProcessForUnopenableTrace();  // without an own folder there is no trace file

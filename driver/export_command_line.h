@@ -9,8 +9,8 @@ namespace hconqdx {
 struct ExportRequest {
   std::string_view user_name;
   std::string_view password;
-  std::string_view start_date;      // the window's start (STARTDATE)
-  std::string_view operation_time;  // the window's end
+  std::string_view start_date;        // the window's start (STARTDATE)
+  std::string_view operation_time;    // the window's end
   std::string_view temporary_folder;  // ends with a backslash
 };
 

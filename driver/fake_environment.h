@@ -18,11 +18,11 @@ class FakeEnvironment : public Environment {
     uint32_t open_error = 0;
     uint32_t request_error = 0;  // a stop or start request fails with this when not 0
     uint32_t query_error = 0;
-    uint32_t pending_ms = 0;     // how long a stop or start stays pending
-    int pending_polls = 0;       // ... and for how many status queries at least
+    uint32_t pending_ms = 0;  // how long a stop or start stays pending
+    int pending_polls = 0;    // ... and for how many status queries at least
     uint32_t wait_hint_ms = 0;
     uint32_t state_after_start = platform::kServiceRunning;
-    uint64_t settles_at = 0;     // virtual time when the pending state ends
+    uint64_t settles_at = 0;  // virtual time when the pending state ends
     int polls_left = 0;
     uint32_t pending_target = 0;
   };
@@ -38,8 +38,7 @@ class FakeEnvironment : public Environment {
     FakeService* service = Service(name);
     if (!service) return platform::kErrorServiceDoesNotExist;
     if (service->query_error) return service->query_error;
-    if (service->pending_target && clock_ms >= service->settles_at &&
-        --service->polls_left < 0) {
+    if (service->pending_target && clock_ms >= service->settles_at && --service->polls_left < 0) {
       service->state = service->pending_target;
       service->pending_target = 0;
     }
@@ -56,8 +55,7 @@ class FakeEnvironment : public Environment {
   uint32_t StartService(std::string_view name) override {
     calls.push_back("start " + std::string(name));
     FakeService* service = Service(name);
-    return Request(name, platform::kServiceStartPending,
-                   service ? service->state_after_start : 0);
+    return Request(name, platform::kServiceStartPending, service ? service->state_after_start : 0);
   }
 
   uint32_t RunProcess(std::string_view command_line, std::string_view current_folder,

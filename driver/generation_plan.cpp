@@ -25,8 +25,7 @@ std::string GenerationPath(std::string_view csv_folder, std::string_view key, in
   return path + ".csv";
 }
 
-std::vector<RotationStep> PlanGenerationRotation(int save_number,
-                                                 const std::set<int>& existing) {
+std::vector<RotationStep> PlanGenerationRotation(int save_number, const std::set<int>& existing) {
   std::vector<RotationStep> plan;
   if (save_number <= 0 || !existing.count(0)) return plan;
   const int oldest = save_number - 1;

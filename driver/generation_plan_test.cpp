@@ -19,15 +19,22 @@ TEST(GenerationPlanTest, RotationsForStartingStates) {
     std::vector<Step> plan;
   } cases[] = {
       // Seven kept, six generations present: the oldest goes, the rest move down.
-      {7, {0, 1, 2, 3, 4, 5, 6},
-       {{Step::kDelete, 6, 0}, {Step::kRename, 5, 6}, {Step::kRename, 4, 5},
-        {Step::kRename, 3, 4}, {Step::kRename, 2, 3}, {Step::kRename, 1, 2},
+      {7,
+       {0, 1, 2, 3, 4, 5, 6},
+       {{Step::kDelete, 6, 0},
+        {Step::kRename, 5, 6},
+        {Step::kRename, 4, 5},
+        {Step::kRename, 3, 4},
+        {Step::kRename, 2, 3},
+        {Step::kRename, 1, 2},
         {Step::kRename, 0, 1}}},
       // Lowered from 7 to 3: only generation 2 is replaced; 3 to 6 stay untouched.
-      {3, {0, 1, 2, 3, 4, 5, 6}, {{Step::kDelete, 2, 0}, {Step::kRename, 1, 2}, {Step::kRename, 0, 1}}},
+      {3,
+       {0, 1, 2, 3, 4, 5, 6},
+       {{Step::kDelete, 2, 0}, {Step::kRename, 1, 2}, {Step::kRename, 0, 1}}},
       {1, {0, 1}, {{Step::kDelete, 0, 0}}},
-      {0, {0, 1}, {}},                          // no rotation at all
-      {3, {1, 2}, {}},                          // no current file: the kind is left alone
+      {0, {0, 1}, {}},  // no rotation at all
+      {3, {1, 2}, {}},  // no current file: the kind is left alone
       {4, {0, 2}, {{Step::kRename, 2, 3}, {Step::kRename, 0, 1}}},  // gaps are skipped
       {2, {0}, {{Step::kRename, 0, 1}}},
   };
@@ -40,8 +47,12 @@ TEST(GenerationPlanTest, EveryPointOfAnInterruptedRotationIsFoundFromTheFilesAlo
   const struct {
     int save_number;
     std::set<int> existing;
-  } starts[] = {{7, {0, 1, 2, 3, 4, 5, 6}}, {3, {0, 1, 2, 3, 4}}, {4, {0, 2}},
-                {5, {0, 1, 3}},             {1, {0, 1}},          {2, {0}}};
+  } starts[] = {{7, {0, 1, 2, 3, 4, 5, 6}},
+                {3, {0, 1, 2, 3, 4}},
+                {4, {0, 2}},
+                {5, {0, 1, 3}},
+                {1, {0, 1}},
+                {2, {0}}};
   for (const auto& start : starts) {
     const std::vector<Step> plan = PlanGenerationRotation(start.save_number, start.existing);
     std::set<int> files = start.existing;

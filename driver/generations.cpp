@@ -25,11 +25,12 @@ std::set<int> ExistingGenerations(const std::string& csv_folder, std::string_vie
 }
 
 /// Shifts one kind's files one generation down, continuing an interrupted shift.
-void RotateGenerations(RunContext& run, const CollectionRecord::Rotation& rotation,
-                       int save_number, const std::string& csv_folder) {
+void RotateGenerations(RunContext& run, const CollectionRecord::Rotation& rotation, int save_number,
+                       const std::string& csv_folder) {
   const std::vector<RotationStep> plan = PlanGenerationRotation(save_number, rotation.generations);
-  const std::optional<size_t> done = RotationStepsDone(
-      save_number, rotation.generations, ExistingGenerations(csv_folder, rotation.key, save_number));
+  const std::optional<size_t> done =
+      RotationStepsDone(save_number, rotation.generations,
+                        ExistingGenerations(csv_folder, rotation.key, save_number));
   if (!done) {
     DRIVER_TRACE(run, "Generation Rotation Skipped [Key=%s]", rotation.key.c_str());
     return;
@@ -69,7 +70,8 @@ CollectionRecord PlanCollection(RunContext& run, const DriverSettings& settings,
     const std::string_view key = DriverKindTable[bit].key;
     uint64_t size = 0;
     std::optional<uint64_t> size_before;
-    if (!moves_current && platform::FileSize(CurrentCsvPath(settings.csv_folder, key), &size) == 0) {
+    if (!moves_current &&
+        platform::FileSize(CurrentCsvPath(settings.csv_folder, key), &size) == 0) {
       size_before = size;
     }
     record.appends.push_back({std::string(key), size_before});

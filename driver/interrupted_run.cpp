@@ -47,11 +47,11 @@ int FinishInterruptedRun(RunContext& run, const DriverSettings& settings) {
     RemoveCollectionRecord(temporary_folder);
     return 0;
   }
-  const std::string& committed = run.start_date_before_override.empty()
-                                     ? settings.start_date
-                                     : run.start_date_before_override;
+  const std::string& committed =
+      run.start_date_before_override.empty() ? settings.start_date : run.start_date_before_override;
   if (committed == record.operation_time) {
-    DRIVER_TRACE(run, "Interrupted Run Committed [OperationTime=%s]", record.operation_time.c_str());
+    DRIVER_TRACE(run, "Interrupted Run Committed [OperationTime=%s]",
+                 record.operation_time.c_str());
     RemoveCollectionRecord(temporary_folder);
     return 0;
   }

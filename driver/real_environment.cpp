@@ -49,8 +49,8 @@ uint32_t RealEnvironment::StartService(std::string_view service_name) {
   return WithService(service_name, [](platform::Service& service) { return service.Start(); });
 }
 
-uint32_t RealEnvironment::RunProcess(std::string_view command_line,
-                                     std::string_view current_folder, uint32_t* exit_code) {
+uint32_t RealEnvironment::RunProcess(std::string_view command_line, std::string_view current_folder,
+                                     uint32_t* exit_code) {
   return platform::RunProcessAndWait(command_line, current_folder, exit_code);
 }
 

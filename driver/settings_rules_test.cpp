@@ -12,20 +12,14 @@ TEST(SettingsRulesTest, CsvFolderNeedsADriveAndNoReservedCharacter) {
     std::string_view path;
     bool accepted;
   } cases[] = {
-      {"D:\\Logs", true},
-      {"D:\\", true},
-      {"1:\\Logs", true},  // the first character is not examined
+      {"D:\\Logs", true},     {"D:\\", true},
+      {"1:\\Logs", true},      // the first character is not examined
       {"D:\\\x95\x7C", true},  // 0x7C as the second byte of a double-byte character
-      {"D:", false},
-      {"\\\\server\\share", false},
-      {"D:/Logs", false},
-      {"D:Logs", false},
-      {"D:\\Lo|gs", false},
-      {"D:\\a:b", false},
-      {"D:\\a*", false},
-      {"D:\\a?", false},
-      {"D:\\\"a\"", false},
-      {"D:\\<a>", false},
+      {"D:", false},          {"\\\\server\\share", false},
+      {"D:/Logs", false},     {"D:Logs", false},
+      {"D:\\Lo|gs", false},   {"D:\\a:b", false},
+      {"D:\\a*", false},      {"D:\\a?", false},
+      {"D:\\\"a\"", false},   {"D:\\<a>", false},
       {"D:\\a/b", false},
   };
   for (const auto& c : cases) EXPECT_EQ(CheckCsvFolderPath(c.path), c.accepted) << c.path;

@@ -30,7 +30,8 @@ TEST_F(TraceFilesTest, LinesNameTheUnitAndLineAndAreCutTo1024Bytes) {
   trace.Printf("Main.cpp", 7, "%s", std::string(2000, 'x').c_str());
   EXPECT_EQ(ReadFile(machine_.DriveC("trace1.txt")),
             "2024/01/05 09:03:07 Input Day[day=29] Parameter Error [common.cpp 42]\r\n"
-            "2024/01/05 09:03:07 " + std::string(1024, 'x') + " [Main.cpp 7]\r\n");
+            "2024/01/05 09:03:07 " +
+                std::string(1024, 'x') + " [Main.cpp 7]\r\n");
   EXPECT_EQ(open_failures_, 0);
 }
 

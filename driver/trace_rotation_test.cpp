@@ -24,8 +24,7 @@ TEST(TraceRotationTest, RotatesOnlyPastTheThreshold) {
 }
 
 TEST(EventLineTest, InfoAndErrorLines) {
-  EXPECT_EQ(FormatEventLine("HCONQDX", kEventInfo, "start", "ignored"),
-            "HCONQDX: INFO: start\r\n");
+  EXPECT_EQ(FormatEventLine("HCONQDX", kEventInfo, "start", "ignored"), "HCONQDX: INFO: start\r\n");
   EXPECT_EQ(FormatEventLine("HCONQDX", kEventError, "failed", "HCONQDX-012"),
             "HCONQDX: ERROR: failed (ERROR CODE: HCONQDX-012)\r\n");
 }

@@ -47,9 +47,8 @@ void CheckConversions(const std::string& bytes) {
   std::string narrow = platform::Utf16ToCp932(units);
   hcon_fuzz::Require(platform::Utf16ToCp932(platform::Cp932ToUtf16(narrow)) == narrow,
                      "UTF-16 -> 932 -> UTF-16 -> 932 keeps the 932 text");
-  hcon_fuzz::Require(platform::Cp932ToUtf16(narrow) == platform::Cp932ToUtf16(
-                                                           platform::Utf8ToCp932(
-                                                               platform::Cp932ToUtf8(narrow))),
+  hcon_fuzz::Require(platform::Cp932ToUtf16(narrow) == platform::Cp932ToUtf16(platform::Utf8ToCp932(
+                                                           platform::Cp932ToUtf8(narrow))),
                      "UTF-8 and UTF-16 agree");
 }
 

@@ -23,9 +23,10 @@ bool IsValidStart(std::string_view start, std::string_view operation_time) {
   if (start == "000000000000") return true;
   int year = Number(start.substr(0, 4));
   if (year < 2001 || year > 2034) return false;
-  std::chrono::year_month_day day{std::chrono::year(year),
-                                  std::chrono::month(static_cast<unsigned>(Number(start.substr(4, 2)))),
-                                  std::chrono::day(static_cast<unsigned>(Number(start.substr(6, 2))))};
+  std::chrono::year_month_day day{
+      std::chrono::year(year),
+      std::chrono::month(static_cast<unsigned>(Number(start.substr(4, 2)))),
+      std::chrono::day(static_cast<unsigned>(Number(start.substr(6, 2))))};
   return day.ok() && Number(start.substr(8, 2)) < 24 && Number(start.substr(10, 2)) < 60;
 }
 
@@ -37,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string operation_time = input.ConsumeBool() ? "203412312359" : "202401151030";
   const std::string start = input.ConsumeRemainingBytesAsString();
   hconqdx::DateFields fields;
-  bool accepted = hconqdx::JudgeStartDate(start, operation_time, &fields) ==
-                  hconqdx::DateVerdict::kAccepted;
+  bool accepted =
+      hconqdx::JudgeStartDate(start, operation_time, &fields) == hconqdx::DateVerdict::kAccepted;
   hcon_fuzz::Require(accepted == IsValidStart(start, operation_time),
                      "a start time is accepted exactly when it is a valid time before now");
   return 0;

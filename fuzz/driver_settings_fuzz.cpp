@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const hcon_fuzz::MachineFolder machine;
   static FixedEnvironment environment;
   // The trace goes to drive C: like the settings file; a trace that cannot be opened is a fault.
-  static hconqdx::TraceFiles trace{"C:\\", [] { return platform::LocalTime{2024, 1, 15}; },
+  static hconqdx::TraceFiles trace{"C:\\",
+                                   [] {
+                                     return platform::LocalTime{2024, 1, 15};
+                                   },
                                    [] { hcon_fuzz::Require(false, "the trace opens"); }};
   hcon_fuzz::WriteFile(machine.DriveC() + "/hcon_qdxbkup.ini",
                        std::string_view(reinterpret_cast<const char*>(data), size));
@@ -48,11 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hcon_fuzz::Require(hconqdx::JudgeStartDate(settings.start_date, run.operation_time, &fields) ==
                          hconqdx::DateVerdict::kAccepted,
                      "the start date is a valid one");
-  hcon_fuzz::Require(!settings.user_name.empty() &&
-                         settings.user_name.size() < hconqdx::kUserNameField &&
-                         !settings.password.empty() &&
-                         settings.password.size() < hconqdx::kPasswordField,
-                     "user name and password are present and cut to their fields");
+  hcon_fuzz::Require(
+      !settings.user_name.empty() && settings.user_name.size() < hconqdx::kUserNameField &&
+          !settings.password.empty() && settings.password.size() < hconqdx::kPasswordField,
+      "user name and password are present and cut to their fields");
   for (const std::string* value : {&settings.csv_folder, &settings.user_name, &settings.password}) {
     hcon_fuzz::Require(!platform::EndsInLoneLeadByte(*value),
                        "values passed on the export command's line end at a character boundary");

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <random>
 
-
 namespace hcon_fuzz {
 
 namespace fs = std::filesystem;

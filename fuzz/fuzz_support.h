@@ -12,7 +12,6 @@ void Require(bool holds, std::string_view what);
 /// Keeps `text` to be printed with the next property failure (replacing what was kept).
 void Note(std::string text);
 
-
 /// A machine folder made once for the whole run: a fresh temporary $HCON_ROOT with drive_c/,
 /// dosdevices/c: pointing at it, run/ and an empty registry.reg. HCON_ROOT points at it.
 class MachineFolder {

@@ -28,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       text.find('\0') == std::string::npos) {
     std::string plain = text;
     std::string cipher;
-    hcon_fuzz::Require(qdxbkup::PasswordCipher(seed1, seed2, &plain, &cipher,
-                                               qdxbkup::kEncodeAny, noise) == 0,
-                       "any password of 1 to 64 bytes is encoded");
+    hcon_fuzz::Require(
+        qdxbkup::PasswordCipher(seed1, seed2, &plain, &cipher, qdxbkup::kEncodeAny, noise) == 0,
+        "any password of 1 to 64 bytes is encoded");
     std::string back;
-    hcon_fuzz::Require(qdxbkup::PasswordCipher(seed1, seed2, &back, &cipher,
-                                               qdxbkup::kDecodeAny, noise) == 0 &&
-                           back == text,
-                       "encode then decode gives any password back");
+    hcon_fuzz::Require(
+        qdxbkup::PasswordCipher(seed1, seed2, &back, &cipher, qdxbkup::kDecodeAny, noise) == 0 &&
+            back == text,
+        "encode then decode gives any password back");
   }
   std::string plain;
   std::string cipher = text;

@@ -30,8 +30,7 @@ void CheckOtherLinesKept(std::string_view before, std::string_view after) {
   std::vector<std::string_view> old_lines = Lines(before);
   std::vector<std::string_view> new_lines = Lines(after);
   size_t head = 0;
-  while (head < old_lines.size() && head < new_lines.size() &&
-         old_lines[head] == new_lines[head]) {
+  while (head < old_lines.size() && head < new_lines.size() && old_lines[head] == new_lines[head]) {
     ++head;
   }
   size_t tail = 0;

@@ -40,9 +40,9 @@ std::string FreshName(FuzzedDataProvider& input) {
 
 RegistryValue AnyValue(FuzzedDataProvider& input) {
   RegistryValue value;
-  value.type = input.PickValueInArray<uint32_t>(
-      {platform::kRegSz, platform::kRegExpandSz, platform::kRegBinary, platform::kRegDword,
-       platform::kRegMultiSz, 0u, 11u, 0xFFFF0001u});
+  value.type = input.PickValueInArray<uint32_t>({platform::kRegSz, platform::kRegExpandSz,
+                                                 platform::kRegBinary, platform::kRegDword,
+                                                 platform::kRegMultiSz, 0u, 11u, 0xFFFF0001u});
   value.bytes = input.ConsumeRandomLengthString(300);
   return value;
 }
@@ -54,8 +54,8 @@ bool IsText(uint32_t type) {
 
 /// REGEDIT4 files hold text values in code page 932: what such a file can keep of `value`.
 RegistryValue AsCp932Text(RegistryValue value) {
-  value.bytes = platform::registry_text::Cp932ToUtf16Le(
-      platform::registry_text::Utf16LeToCp932(value.bytes));
+  value.bytes =
+      platform::registry_text::Cp932ToUtf16Le(platform::registry_text::Utf16LeToCp932(value.bytes));
   return value;
 }
 

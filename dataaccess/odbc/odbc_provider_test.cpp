@@ -8,8 +8,8 @@
 #include <string>
 
 #include "dataaccess/com_error.h"
-#include "dataaccess/error_of_testing.h"
 #include "dataaccess/connection.h"
+#include "dataaccess/error_of_testing.h"
 #include "dataaccess/postgres_server_test_fixture.h"
 #include "dataaccess/recordset.h"
 #include "tests/support/scoped_environment.h"
@@ -81,8 +81,7 @@ TEST_F(OdbcProviderTest, RejectedStatementFillsErrors) {
 TEST_F(OdbcProviderTest, RejectedLoginFillsErrors) {
   Connection connection;
   EXPECT_EQ(ErrorOf([&] {
-              connection.Open(connection_string_, User(), "wrong password",
-                              kOptionUnspecified);
+              connection.Open(connection_string_, User(), "wrong password", kOptionUnspecified);
             }),
             kErrorUnspecified);
   EXPECT_EQ(connection.State(), kStateClosed);
@@ -101,8 +100,7 @@ TEST_F(OdbcProviderTest, RowsStreamAndMoveFirstRunsTheStatementAgain) {
   // The rows come from a server cursor: the reading session holds its transaction open.
   {
     Connection observer;
-    observer.Open(connection_string_, User(), Password(),
-                  kOptionUnspecified);
+    observer.Open(connection_string_, User(), Password(), kOptionUnspecified);
     Recordset activity;
     activity.Open(
         "SELECT COUNT(*) AS N FROM PG_STAT_ACTIVITY WHERE PID <> PG_BACKEND_PID() "

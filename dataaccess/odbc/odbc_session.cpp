@@ -1,5 +1,3 @@
-#include "dataaccess/odbc/odbc_api.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "dataaccess/connection_string.h"
+#include "dataaccess/odbc/odbc_api.h"
 #include "dataaccess/odbc/odbc_handle.h"
 #include "dataaccess/provider.h"
 #include "platform/codepage.h"
@@ -202,8 +201,8 @@ class OdbcCursor : public Cursor {
   /// instead of being asked for every value. Only when every column has a known, moderate
   /// size (VARCHAR(n) and integers); otherwise values are read one by one with SQLGetData.
   void BindBlock() {
-    constexpr SQLULEN kLongestBoundColumn = 4000;    // characters
-    constexpr size_t kBlockBudget = 4 << 20;         // bytes for one block of rows
+    constexpr SQLULEN kLongestBoundColumn = 4000;  // characters
+    constexpr size_t kBlockBudget = 4 << 20;       // bytes for one block of rows
     constexpr SQLULEN kMostRows = 512;
     size_t row_bytes = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
@@ -315,8 +314,8 @@ class OdbcCursor : public Cursor {
   std::vector<BoundColumn> columns_;
   SQLULEN block_rows_ = 0;  // rows per fetch when fetching in blocks, else 0
   SQLULEN rows_fetched_ = 0;
-  SQLULEN block_row_ = 0;   // the current row within the block
-  int next_unread_ = 0;  // first column not yet read in the current row
+  SQLULEN block_row_ = 0;  // the current row within the block
+  int next_unread_ = 0;    // first column not yet read in the current row
   std::u16string wide_;
   std::u16string chunk_;
 };

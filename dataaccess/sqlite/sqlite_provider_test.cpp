@@ -6,8 +6,8 @@
 #include <string>
 
 #include "dataaccess/com_error.h"
-#include "dataaccess/error_of_testing.h"
 #include "dataaccess/connection.h"
+#include "dataaccess/error_of_testing.h"
 #include "dataaccess/recordset.h"
 #include "tests/support/machine_folder.h"
 
@@ -259,13 +259,15 @@ TEST_F(SqliteProviderTest, ReadingAheadKeepsTheRowsAndAFailureInPlace) {
   Exec(path_,
        "CREATE TABLE SERIES (ID INTEGER PRIMARY KEY, NAME TEXT);"
        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 100) "
-       "INSERT INTO SERIES SELECT I, '" + kLogUtf8 + "' || I FROM N;");
+       "INSERT INTO SERIES SELECT I, '" +
+           kLogUtf8 + "' || I FROM N;");
   EXPECT_EQ(ErrorOf([&] { recordset_.CacheSize(0); }), kErrorInvalidArgument);
   recordset_.CacheSize(16);
   OpenConnection();
   // Row 50 fails while it is computed: the rows before it arrive, then the failure.
-  Query("SELECT ID, CASE WHEN ID < 50 THEN NAME ELSE abs(-9223372036854775807 - 1) END AS NAME "
-        "FROM SERIES ORDER BY ID");
+  Query(
+      "SELECT ID, CASE WHEN ID < 50 THEN NAME ELSE abs(-9223372036854775807 - 1) END AS NAME "
+      "FROM SERIES ORDER BY ID");
   Field& id = recordset_.Fields().Item("ID");
   Field& name = recordset_.Fields().Item("NAME");
   int count = 0;

@@ -59,8 +59,8 @@ std::unique_ptr<Session> ConnectThroughOdbc(const ConnectRequest& request) {
     throw MakeFailure("unable to open database file: " + *source);
   }
   ConnectRequest odbc = request;
-  odbc.connection_string = "Driver={" + std::string(kDriver) + "};Database=" +
-                           PathForDriver(*source) + ";NoCreat=1;";
+  odbc.connection_string =
+      "Driver={" + std::string(kDriver) + "};Database=" + PathForDriver(*source) + ";NoCreat=1;";
   try {
     return ConnectOdbc(odbc);
   } catch (Failure& failure) {

@@ -15,12 +15,12 @@
 #include "dataaccess/connection.h"
 #include "dataaccess/recordset.h"
 #include "db/sample_maker/sample_directory.h"
-#include "export/password/password_cipher.h"
 #include "export/extract/log_kind_catalogue.h"
+#include "export/password/password_cipher.h"
 #include "tests/support/machine_folder.h"
-#include "tests/support/temporary_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
 
 namespace sampledb {
 namespace {
@@ -91,9 +91,7 @@ class SampleDatabaseTest : public testing::Test {
     const auto made = hcon_test::RunProgram("/bin/bash", {"bash", kScript, Path()}, kMakerEnv);
     ASSERT_EQ(made.exit_code, 0) << made.err;
   }
-  static void TearDownTestSuite() {
-    delete folder_;
-  }
+  static void TearDownTestSuite() { delete folder_; }
   static std::string Path() { return folder_->Path("sample.sqlite"); }
 
   void SetUp() override { connection_.Open("Provider=SQLite;Data Source=" + Path()); }
@@ -267,10 +265,12 @@ TEST(SampleDatabaseScriptTest, RefusesBadMakerOptionsAndLeavesNoFile) {
 TEST(SamplePostgresTest, EveryStatementReturnsWhatSqliteReturns) {
   const std::string connection_string = hcon_test::EnvironmentValue("HCON_PG_CONNECTION");
   if (connection_string.empty()) GTEST_SKIP() << "HCON_PG_CONNECTION is not set";
-  const std::string user = hcon_test::EnvironmentValue("HCON_PG_USER"), password = hcon_test::EnvironmentValue("HCON_PG_PASSWORD");
+  const std::string user = hcon_test::EnvironmentValue("HCON_PG_USER"),
+                    password = hcon_test::EnvironmentValue("HCON_PG_PASSWORD");
   // A database of its own, so runs against one server do not meet.
   const std::string database = "hcon_sample_" + std::to_string(std::random_device()() % 1000000);
-  const std::string server = "host=127.0.0.1 port=" + hcon_test::EnvironmentValue("HCON_PG_PORT") + " user=" + user;
+  const std::string server =
+      "host=127.0.0.1 port=" + hcon_test::EnvironmentValue("HCON_PG_PORT") + " user=" + user;
   const std::vector<std::string> env = {"PGPASSWORD=" + password, kMakerEnv[0]};
   auto psql = [&](const std::string& sql) {
     return hcon_test::RunProgram(

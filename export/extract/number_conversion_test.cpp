@@ -86,6 +86,5 @@ TEST(GroupDigits, PutsACommaBeforeEachGroupOfThree) {
   }
 }
 
-
 }  // namespace
 }  // namespace qdxbkup

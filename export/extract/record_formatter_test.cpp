@@ -314,8 +314,9 @@ TEST(RecordFormatter, NamesTheCommandPromptDetailFile) {
 TEST(RecordFormatter, CutsAnOverlongMessageAtACharacterBoundary) {
   RecordFormatter formatter(*FindLogKind(4), 0);
   const std::string long_text = platform::Utf16ToCp932(std::u16string(1500, u'長'));
-  const std::string message = TabFields(FormatLine(
-      formatter, 4, {{"MESSAGE", ado::Variant(long_text)}, {"MESSAGE2", ado::Variant(long_text)}}))[7];
+  const std::string message = TabFields(
+      FormatLine(formatter, 4,
+                 {{"MESSAGE", ado::Variant(long_text)}, {"MESSAGE2", ado::Variant(long_text)}}))[7];
   EXPECT_LE(message.size(), kTextLimit);
   EXPECT_GE(message.size(), kTextLimit - 1);
   // No half character at the end.
@@ -339,10 +340,12 @@ TEST(RecordFormatter, ReadsNumbersOfOtherTypesAndWritesOthersAsNull) {
 
 TEST(RecordFormatter, NoValueSplitsALine) {
   RecordFormatter formatter(*FindLogKind(14), 1);
-  const std::string line = FormatLine(
-      formatter, 14,
-      {{"KIND", ado::Variant(14)}, {"VAR1", ado::Variant(0)}, {"MESSAGE2", Text("PC\t0\"1")},
-       {"LOGLEVEL", Text("0000\r\n01")}, {"CLIENTDATETIME", Text("2024\t01\"01")}});
+  const std::string line = FormatLine(formatter, 14,
+                                      {{"KIND", ado::Variant(14)},
+                                       {"VAR1", ado::Variant(0)},
+                                       {"MESSAGE2", Text("PC\t0\"1")},
+                                       {"LOGLEVEL", Text("0000\r\n01")},
+                                       {"CLIENTDATETIME", Text("2024\t01\"01")}});
   EXPECT_EQ(line.find_first_of("\t\r"), std::string::npos) << line;
   EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
   EXPECT_NE(line.find("PC 0\"\"1"), std::string::npos) << line;

@@ -9,7 +9,6 @@
 namespace qdxbkup {
 namespace {
 
-
 /// The full-width question mark that stands for a broken double-byte character.
 const std::string& BrokenCharacterMark() {
   static const std::string mark = [] {

@@ -25,8 +25,14 @@ TEST(CheckDirectoryTest, ForbiddenCharactersOutsideDoubleByteCharacters) {
       {"\\dir\\file.csv", false},
       {"\\dir\\\x83\x7C.csv", false},  // the second byte of this katakana is '|'
       {"\\dir\\\x95\x5C\\a.csv", false},
-      {"\\a|b", true},          {"\\a*b", true}, {"\\a?b", true},  {"\\a\"b", true},
-      {"\\a<b", true},          {"\\a>b", true}, {"\\a:b", true},  {"\\a/b", true},
+      {"\\a|b", true},
+      {"\\a*b", true},
+      {"\\a?b", true},
+      {"\\a\"b", true},
+      {"\\a<b", true},
+      {"\\a>b", true},
+      {"\\a:b", true},
+      {"\\a/b", true},
       {"\\\x83\x7C|", true},
   };
   for (const Case& test : cases) {
@@ -42,8 +48,8 @@ TEST(CheckParametersTest, DoubleByteCharactersInTheBackupPath) {
   hcon_test::WriteFile(machine.DriveC("\xE8\xA1\xA8/.keep"), "");
   hcon_test::WriteFile(machine.DriveC("\xE3\x83\x9D/.keep"), "");
   ExportContext context;
-  std::vector<std::string> args = {"p",  "DB", "U", "P", "000000000000", "202401010000",
-                                   "4", "C:\\\x95\x5C\\a.csv"};
+  std::vector<std::string> args = {
+      "p", "DB", "U", "P", "000000000000", "202401010000", "4", "C:\\\x95\x5C\\a.csv"};
   EXPECT_EQ(CheckParameters(args, &context), 0);
   EXPECT_EQ(context.StartDate, "000000000000");
   EXPECT_EQ(context.EndDate, "202401010000");
@@ -62,7 +68,9 @@ TEST(CheckParametersTest, DoubleByteCharactersInTheBackupPath) {
   args[7] = "C:\\\x83\x7C\\b.csv";
   EXPECT_EQ(CheckParameters(args, &context), 0);
   // The ideographic space is not trimmed: the folder "C:\　" does not exist.
-  args[7] = "\x81\x40" "C:\\a.csv";
+  args[7] =
+      "\x81\x40"
+      "C:\\a.csv";
   testing::internal::CaptureStdout();
   EXPECT_EQ(CheckParameters(args, &context), 1);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("[BKCI-ERR043]"), std::string::npos);
@@ -71,8 +79,8 @@ TEST(CheckParametersTest, DoubleByteCharactersInTheBackupPath) {
 TEST(CheckParametersTest, NothingIsStoredOnFailure) {
   hcon_test::MachineFolder machine;
   ExportContext context;
-  std::vector<std::string> args = {"p", "DB", "U", "P", "202401010000", "202401010000", "4",
-                                   "C:\\missing\\a.csv"};
+  std::vector<std::string> args = {
+      "p", "DB", "U", "P", "202401010000", "202401010000", "4", "C:\\missing\\a.csv"};
   testing::internal::CaptureStdout();
   EXPECT_EQ(CheckParameters(args, &context), 1);
   testing::internal::GetCapturedStdout();

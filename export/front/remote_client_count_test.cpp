@@ -57,8 +57,8 @@ TEST(RemoteClientCountTest, CountsSessionsWithAUserAndARemoteClient) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     uint32_t error_code = 0;
-    const int result = CountRemoteClients(
-        &error_code, [&test](std::unique_ptr<platform::SessionList>* list) {
+    const int result =
+        CountRemoteClients(&error_code, [&test](std::unique_ptr<platform::SessionList>* list) {
           if (test.open_error == 0) *list = std::make_unique<FakeSessionList>(test.sessions);
           return test.open_error;
         });

@@ -14,8 +14,8 @@ struct CatalogueEntry {
   std::u16string_view text;
 };
 
-// The texts, ordered by id. Escapes are C++'s: \n a line feed, \u3000 the ideographic space, \\ and \" one backslash and
-// one double quote; every other character is itself (UTF-8 source).
+// The texts, ordered by id. Escapes are C++'s: \n a line feed, \u3000 the ideographic space, \\ and
+// \" one backslash and one double quote; every other character is itself (UTF-8 source).
 // clang-format off
 constexpr CatalogueEntry kCatalogue[] = {
     {1, u"[BKCI-ERR039] パラメーターの指定個数が誤っています。\nパラメーターを正しく指定してください。\nQDXLG1T [DBの名前] [ユーザーID] [パスワード] [開始西暦8ケタ日付] [終了西暦8ケタ日付] [ログ種別] [バックアップファイル] [抽出キー]\n例：QDXLG1T QDXDB USER PSW 20060401 20060430 4 C:\\BACKUP\\LV20060401\\ウィンドウタイトルログ.csv"},

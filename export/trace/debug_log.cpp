@@ -15,7 +15,7 @@ namespace qdxbkup {
 namespace {
 
 constexpr std::string_view kTraceRelativePath = "Varnell\\Kelvora Wardline\\hcon_qdxbkup.log";
-constexpr int kMaxTextBytes = 5050;      // the text part of a record
+constexpr int kMaxTextBytes = 5050;         // the text part of a record
 constexpr size_t kFormatBufferSize = 5120;  // a formatted text, terminator included
 constexpr std::string_view kStartMarker = "===== START =====";
 // The registry spells the key in capitals here; names ignore case.
@@ -34,8 +34,7 @@ std::string Record(std::string_view label, std::string_view text) {
   platform::NowLocal(&now);
   char stamp[64];
   std::snprintf(stamp, sizeof(stamp), "%04d/%02d/%02d %02d:%02d:%02d:%03u", now.year, now.month,
-                now.day, now.hour, now.minute, now.second,
-                static_cast<unsigned>(now.millisecond));
+                now.day, now.hour, now.minute, now.second, static_cast<unsigned>(now.millisecond));
   std::string record;
   record.reserve(text.size() + label.size() + 48);
   record += '[';

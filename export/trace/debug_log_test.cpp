@@ -86,8 +86,9 @@ TEST_F(DebugLogTest, SwitchIsReadExactlyAndRewritten) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.stored);
-    machine_.WriteRegistry(std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n") +
-                           test.stored);
+    machine_.WriteRegistry(
+        std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n") +
+        test.stored);
     CDebugLog log;
     EXPECT_EQ(log.enabled(), test.enabled);
     EXPECT_NE(ReadFile(machine_.RegistryPath()).find(test.rewritten), std::string::npos);

@@ -92,8 +92,7 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
   for (std::size_t n = 0; n < arguments.size(); ++n) {
     const std::string& argument = arguments[n];
     if (n > 0) line += ' ';
-    const bool plain = !argument.empty() &&
-                       argument.find_first_of(" \t\"") == std::string::npos;
+    const bool plain = !argument.empty() && argument.find_first_of(" \t\"") == std::string::npos;
     if (plain) {
       line += argument;
       continue;

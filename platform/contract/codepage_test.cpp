@@ -20,7 +20,9 @@ TEST(CodepageTest, JapaneseTextRoundTrips) {
       {"half-width katakana", u"\uFF76\uFF80\uFF76\uFF85", "\xB6\xC0\xB6\xC5"},
       {"small circle", u"\u25CB", "\x81\x9B"},
       {"NEC special", u"\u2460", "\x87\x40"},
-      {"mixed", u"a\uFF5Eb\u3042", "a\x81\x60" "b\x82\xA0"},
+      {"mixed", u"a\uFF5Eb\u3042",
+       "a\x81\x60"
+       "b\x82\xA0"},
   };
   for (const RoundTrip& test : cases) {
     SCOPED_TRACE(test.name);
@@ -41,10 +43,10 @@ TEST(CodepageTest, JisFormsAreWrittenAsTheirCodePageForms) {
 }
 
 TEST(CodepageTest, UnmappableCharactersBecomeQuestionMarks) {
-  EXPECT_EQ(Utf16ToCp932(u"a\u00E9b"), "a?b");              // é has no 932 form
-  EXPECT_EQ(Utf16ToCp932(u"x\U0001F600y"), "x?y");          // beyond the basic plane
+  EXPECT_EQ(Utf16ToCp932(u"a\u00E9b"), "a?b");      // é has no 932 form
+  EXPECT_EQ(Utf16ToCp932(u"x\U0001F600y"), "x?y");  // beyond the basic plane
   EXPECT_EQ(Utf8ToCp932("x\xF0\x9F\x98\x80y"), "x?y");
-  EXPECT_EQ(Utf8ToCp932("bad\xFFtail"), "bad?tail");        // not UTF-8 at all
+  EXPECT_EQ(Utf8ToCp932("bad\xFFtail"), "bad?tail");                   // not UTF-8 at all
   EXPECT_EQ(Utf16ToCp932(std::u16string(1, u'\xD800') + u"z"), "?z");  // lone surrogate
 }
 
@@ -75,12 +77,14 @@ TEST(CodepageTest, EmptyAndLongTexts) {
 }
 
 TEST(CodepageTest, InvalidUtf8CostsOneQuestionMarkPerByte) {
-  EXPECT_EQ(Utf8ToCp932("a\xC3"), "a?");                  // cut sequence
-  EXPECT_EQ(Utf8ToCp932("a\xC0\xAF" "b"), "a??b");       // overlong form of '/'
-  EXPECT_EQ(Utf8ToCp932("\xED\xA0\x80"), "???");          // an encoded surrogate
-  EXPECT_EQ(Utf8ToCp932("\xE3\x81z"), "??z");             // second byte ends early
+  EXPECT_EQ(Utf8ToCp932("a\xC3"), "a?");  // cut sequence
+  EXPECT_EQ(Utf8ToCp932("a\xC0\xAF"
+                        "b"),
+            "a??b");                              // overlong form of '/'
+  EXPECT_EQ(Utf8ToCp932("\xED\xA0\x80"), "???");  // an encoded surrogate
+  EXPECT_EQ(Utf8ToCp932("\xE3\x81z"), "??z");     // second byte ends early
   std::string reused = "old contents";
-  AssignUtf8ToCp932("\xE3\x81\x82", &reused);             // あ
+  AssignUtf8ToCp932("\xE3\x81\x82", &reused);  // あ
   EXPECT_EQ(reused, "\x82\xA0");
 }
 

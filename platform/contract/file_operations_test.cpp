@@ -18,13 +18,15 @@ TEST(FileOperationsTest, RenameNeverReplacesAndDeleteRefusesFolders) {
   MachineFolder machine;
   WriteFile(machine.DriveC("a.txt"), "a");
   WriteFile(machine.DriveC("b.txt"), "b");
-  EXPECT_EQ(RenameFile(machine.WindowsPath("a.txt"), machine.WindowsPath("b.txt")), kErrorAlreadyExists);
+  EXPECT_EQ(RenameFile(machine.WindowsPath("a.txt"), machine.WindowsPath("b.txt")),
+            kErrorAlreadyExists);
   EXPECT_EQ(ReadFile(machine.DriveC("b.txt")), "b");
   EXPECT_EQ(RemoveFile(machine.WindowsPath("b.txt")), kErrorSuccess);
   EXPECT_EQ(RenameFile(machine.WindowsPath("a.txt"), machine.WindowsPath("b.txt")), kErrorSuccess);
   EXPECT_EQ(ReadFile(machine.DriveC("b.txt")), "a");
   EXPECT_FALSE(FileExists(machine.WindowsPath("a.txt")));
-  EXPECT_EQ(RenameFile(machine.WindowsPath("a.txt"), machine.WindowsPath("c.txt")), kErrorFileNotFound);
+  EXPECT_EQ(RenameFile(machine.WindowsPath("a.txt"), machine.WindowsPath("c.txt")),
+            kErrorFileNotFound);
   EXPECT_EQ(RemoveFile(machine.WindowsPath("a.txt")), kErrorFileNotFound);
   EXPECT_EQ(RemoveFile("C:\\"), kErrorAccessDenied);
   EXPECT_EQ(RemoveFile("Q:\\a.txt"), kErrorPathNotFound);

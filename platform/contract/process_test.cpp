@@ -46,7 +46,8 @@ TEST_F(ProcessTest, CreationFailuresGiveTheSystemCode) {
   uint32_t exit_code = 0;
   EXPECT_EQ(Run("no_such_program.exe a b", &exit_code), kErrorFileNotFound);
   EXPECT_EQ(Run("", &exit_code), kErrorFileNotFound);
-  EXPECT_EQ(RunProcessAndWait("hcon_echo_args", machine_.WindowsPath("missing"), &exit_code), kErrorDirectory);
+  EXPECT_EQ(RunProcessAndWait("hcon_echo_args", machine_.WindowsPath("missing"), &exit_code),
+            kErrorDirectory);
   EXPECT_EQ(RunProcessAndWait("hcon_echo_args", "Q:\\", &exit_code), kErrorDirectory);
 }
 

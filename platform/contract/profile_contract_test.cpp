@@ -1,11 +1,10 @@
-#include "platform/profile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/profile.h"
 #include "tests/support/machine_folder.h"
 
 // What every backend's profile functions give for the same files: the results the Windows

@@ -1,12 +1,11 @@
 // The registry functions as callers see them, the same cases on every backend: values of
 // every type written as the Registry Editor imports them (on Linux the registry file, on
 // Windows an import into the machine's registry), and values set and read back.
-#include "platform/registry.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/registry.h"
 #include "platform/win32_error.h"
 #include "tests/support/machine_folder.h"
 #include "tests/support/registry_query.h"
@@ -86,7 +85,6 @@ TEST_F(RegistryContractTest, ReadsEveryValueForm) {
   }
 }
 
-
 TEST_F(RegistryContractTest, QueryReportsSizeAndRefusesShortBuffer) {
   machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"Path\"=\"abc\"\n");
   std::unique_ptr<RegistryKey> key = OpenKey("SOFTWARE\\X");
@@ -111,7 +109,6 @@ TEST_F(RegistryContractTest, QueryReportsSizeAndRefusesShortBuffer) {
   EXPECT_EQ(key->QueryValue("Path", &type, nullptr, nullptr), kErrorSuccess);
   EXPECT_EQ(key->QueryValue("Path", nullptr, buffer, nullptr), kErrorInvalidParameter);
 }
-
 
 TEST_F(RegistryContractTest, ValuesOfEveryTypeAreReadAsTheyWereSet) {
   machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\HconContract]\n");

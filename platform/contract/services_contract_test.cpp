@@ -1,12 +1,11 @@
 // Stopping and starting a service as the driver does, the same cases on every backend: on
 // Windows a test service in the service control manager, on Linux a registry-held service.
-#include "platform/services.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "platform/services.h"
 #include "tests/support/machine_folder.h"
 #include "tests/support/test_service.h"
 

@@ -1,6 +1,5 @@
 // The code page tables agree with glibc's converter, character for character.
 #include <gtest/gtest.h>
-
 #include <iconv.h>
 
 #include "platform/codepage.h"

@@ -81,7 +81,7 @@ uint32_t CreateFolderWithParents(std::string_view path) {
     if (slash == std::string::npos) break;
   }
   return ::stat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? kErrorSuccess
-                                                                     : kErrorPathNotFound;
+                                                                    : kErrorPathNotFound;
 }
 
 uint32_t RemoveFolder(std::string_view path) {

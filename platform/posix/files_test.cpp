@@ -112,9 +112,9 @@ TEST(ReplacementTest, TemporariesOfGoneProcessesAreRemovedByTheNextReplacement) 
   const std::string ours = TemporaryPrefixOf("out.csv");
   const std::string gone = ours + "2147483647.1.tmp";  // beyond any process number
   const std::vector<std::string> kept = {
-      ours + "1.2.tmp",                                       // a live process
+      ours + "1.2.tmp",                                     // a live process
       TemporaryPrefixOf("other.csv") + "2147483647.3.tmp",  // another target
-      ours + "x.tmp", ours + "2147483647.1"};                 // not temporaries
+      ours + "x.tmp", ours + "2147483647.1"};               // not temporaries
   const std::vector<std::function<bool()>> replacements = {
       [&] {
         std::string error;

@@ -27,7 +27,8 @@ uint32_t NamedMutex::Create(std::string_view name, std::unique_ptr<NamedMutex>* 
   const std::string folder = MachineRoot() + "/run";
   if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return Win32ErrorFromErrno(errno);
   FileLock lock;
-  const uint32_t error = lock.Acquire(folder + "/" + std::string(name) + ".lock", FileLock::Wait::kTry);
+  const uint32_t error =
+      lock.Acquire(folder + "/" + std::string(name) + ".lock", FileLock::Wait::kTry);
   if (error == kErrorSharingViolation) return kErrorAlreadyExists;
   if (error != kErrorSuccess) return error;
   *mutex = std::make_unique<FlockMutex>(std::move(lock));

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "host_paths.h"
+#include "machine_root.h"
 #include "platform/codepage.h"
 #include "platform/cp932_text.h"
-#include "machine_root.h"
 #include "platform/registry.h"
 #include "platform/win32_error.h"
 
@@ -190,7 +190,8 @@ std::optional<std::string> ToWindowsPath(std::string_view host_path) {
   }
   if (!best_drive) return std::nullopt;
   std::string rest = best_target == "/" ? real : real.substr(best_target.size());
-  std::string windows(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*best_drive)[0]))));
+  std::string windows(
+      1, static_cast<char>(std::toupper(static_cast<unsigned char>((*best_drive)[0]))));
   windows += ':';
   for (char c : Utf8ToCp932(rest)) windows += c == '/' ? '\\' : c;
   if (windows.size() == 2) windows += '\\';

@@ -27,7 +27,7 @@ TEST(PathsTest, WindowsPathsMapThroughTheDriveLinks) {
       {"Z:\\Mixed Case\\x", "/srv/data/Mixed Case/x"},
       {"Q:\\no\\drive", std::nullopt},
       {"C:\\\x95\x5C\\a", c + "/\xE8\xA1\xA8/a"},  // 932 "表" ends in 0x5C: one character
-      {"C:\\..\\..\\x.csv", c + "/x.csv"},  // never above the drive's folder
+      {"C:\\..\\..\\x.csv", c + "/x.csv"},         // never above the drive's folder
       {"C:\\a\\.\\b\\..\\..\\..\\c", c + "/c"},
       {"C:\\a\\\\/b", c + "/a/b"},
       {"C:\\W3.csv \t .", c + "/W3.csv \t"},  // only blanks and dots are dropped

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "host_paths.h"
 #include "platform/codepage.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
-#include "host_paths.h"
 #include "platform/win32_error.h"
 #include "win32_error_from_errno.h"
 
@@ -112,7 +112,8 @@ class SpawnSetup {
     int error = ::posix_spawnattr_setsigdefault(&attributes_, &all);
     if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes_, &none);
     if (error == 0) {
-      error = ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+      error =
+          ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     }
     if (error == 0) error = ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
     return error;

@@ -7,8 +7,8 @@
 
 #include "file_lock.h"
 #include "host_files.h"
-#include "platform/codepage.h"
 #include "machine_root.h"
+#include "platform/codepage.h"
 #include "platform/win32_error.h"
 #include "registry_file.h"
 #include "registry_text.h"

@@ -19,7 +19,8 @@ struct RegistryValue {
 /// The text of a registry.reg file in the Registry Editor export format, held line by line so
 /// that a rewrite keeps the file's encoding and every line it did not change byte for byte,
 /// whatever bytes the line holds. Lines it does not understand (comments, deletions, damaged
-/// values) are kept and otherwise ignored; nothing read makes parsing fail. Key paths are below HKEY_LOCAL_MACHINE, written without the hive
+/// values) are kept and otherwise ignored; nothing read makes parsing fail. Key paths are below
+/// HKEY_LOCAL_MACHINE, written without the hive
 /// ("SOFTWARE\\Vendor"), UTF-8, compared without regard to ASCII case; sections of other hives
 /// are kept but never found. Value names are UTF-8, "" for the default value.
 class RegistryFile {

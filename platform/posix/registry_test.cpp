@@ -285,7 +285,8 @@ TEST_F(RegistryTest, SetValueStoresEveryTypeInRegeditForm) {
 
 TEST_F(RegistryTest, LongValueOnALastLineWithoutLineEndIsWrappedOnLinesOfItsOwn) {
   registry_file::RegistryFile file = registry_file::RegistryFile::Parse(
-      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n\"B\"=hex:00");
+      "Windows Registry Editor Version "
+      "5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\r\n\"B\"=hex:00");
   const registry_file::RegistryValue value{kRegBinary, std::string(40, '\x5A')};
   file.SetValue("SOFTWARE\\A", "B", value);
   std::string written = file.Serialize();

@@ -60,9 +60,12 @@ bool RunSystemctl(const std::vector<std::string>& args, std::string* output) {
 }
 
 /// Stopping a stopped service and starting a running or starting one are refused.
-uint32_t StopRefusal(uint32_t state) { return state == kServiceStopped ? kErrorServiceNotActive : 0; }
+uint32_t StopRefusal(uint32_t state) {
+  return state == kServiceStopped ? kErrorServiceNotActive : 0;
+}
 uint32_t StartRefusal(uint32_t state) {
-  return state == kServiceRunning || state == kServiceStartPending ? kErrorServiceAlreadyRunning : 0;
+  return state == kServiceRunning || state == kServiceStartPending ? kErrorServiceAlreadyRunning
+                                                                   : 0;
 }
 
 uint32_t StateOfUnit(std::string_view active_state) {

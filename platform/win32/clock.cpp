@@ -7,7 +7,7 @@ namespace platform {
 bool NowLocal(LocalTime* now) {
   SYSTEMTIME local;
   GetLocalTime(&local);
-  *now = {local.wYear,  local.wMonth,  local.wDay,         local.wHour,
+  *now = {local.wYear,   local.wMonth,  local.wDay,         local.wHour,
           local.wMinute, local.wSecond, local.wMilliseconds};
   return true;
 }

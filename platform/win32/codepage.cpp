@@ -72,16 +72,26 @@ std::u16string WithoutSurrogates(std::u16string_view text) {
 // forms, so they are written as those, the same bytes as the Linux build writes, not as '?'.
 char16_t WindowsForm(char16_t c) {
   switch (c) {
-    case 0x00A2: return 0xFFE0;  // cent sign
-    case 0x00A3: return 0xFFE1;  // pound sign
-    case 0x00A5: return 0x005C;  // yen sign: 0x5C, shown as a yen sign in Japanese fonts
-    case 0x00AC: return 0xFFE2;  // not sign
-    case 0x2014: return 0x2015;  // em dash
-    case 0x2016: return 0x2225;  // double vertical line
-    case 0x203E: return 0x007E;  // overline: 0x7E
-    case 0x2212: return 0xFF0D;  // minus sign
-    case 0x301C: return 0xFF5E;  // wave dash
-    default: return c;
+    case 0x00A2:
+      return 0xFFE0;  // cent sign
+    case 0x00A3:
+      return 0xFFE1;  // pound sign
+    case 0x00A5:
+      return 0x005C;  // yen sign: 0x5C, shown as a yen sign in Japanese fonts
+    case 0x00AC:
+      return 0xFFE2;  // not sign
+    case 0x2014:
+      return 0x2015;  // em dash
+    case 0x2016:
+      return 0x2225;  // double vertical line
+    case 0x203E:
+      return 0x007E;  // overline: 0x7E
+    case 0x2212:
+      return 0xFF0D;  // minus sign
+    case 0x301C:
+      return 0xFF5E;  // wave dash
+    default:
+      return c;
   }
 }
 
@@ -99,8 +109,11 @@ std::u16string Utf16FromUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                          : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const size_t length = lead < 0x80             ? 1
+                          : (lead & 0xE0) == 0xC0 ? 2
+                          : (lead & 0xF0) == 0xE0 ? 3
+                          : (lead & 0xF8) == 0xF0 ? 4
+                                                  : 0;
     bool valid = length != 0 && i + length <= text.size();
     uint32_t value = length <= 1 ? lead : lead & (0x7F >> length);
     for (size_t k = 1; valid && k < length; ++k) {
@@ -132,8 +145,7 @@ std::string Utf8FromUtf16(std::u16string_view text) {
   const int needed =
       WideCharToMultiByte(CP_UTF8, 0, wide, Length(text.size()), nullptr, 0, nullptr, nullptr);
   utf8.resize(static_cast<size_t>(needed > 0 ? needed : 0));
-  WideCharToMultiByte(CP_UTF8, 0, wide, Length(text.size()), utf8.data(), needed, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide, Length(text.size()), utf8.data(), needed, nullptr, nullptr);
   return utf8;
 }
 
@@ -184,8 +196,8 @@ std::wstring WideFromCp932(std::string_view text) {
 }
 
 std::string Cp932FromWide(std::wstring_view text) {
-  return Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()),
-                                          text.size()));
+  return Utf16ToCp932(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 }  // namespace platform

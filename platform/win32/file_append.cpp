@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "handle.h"
-#include "wide_text.h"
 #include "platform/win32_error.h"
+#include "wide_text.h"
 
 namespace platform {
 namespace {
@@ -24,8 +24,8 @@ AppendResult AppendFile(std::string_view source, std::string_view target) {
                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (in == nullptr) return Failed(AppendStep::kOpenSource);
   UniqueHandle out =
-      FileHandle(CreateFileW(WideFromCp932(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      FileHandle(CreateFileW(WideFromCp932(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (out == nullptr) return Failed(AppendStep::kOpenTarget);
   LARGE_INTEGER size{};
   LARGE_INTEGER end{};
@@ -51,14 +51,14 @@ AppendResult AppendFile(std::string_view source, std::string_view target) {
 }
 
 uint32_t TruncateFile(std::string_view path, uint64_t size) {
-  UniqueHandle file = FileHandle(CreateFileW(WideFromCp932(path).c_str(), GENERIC_WRITE,
-                                             kShareAll, nullptr, OPEN_EXISTING,
-                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file =
+      FileHandle(CreateFileW(WideFromCp932(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file == nullptr) return GetLastError();
   LARGE_INTEGER position;
   position.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN) ||
-      !SetEndOfFile(file.get()) || !FlushFileBuffers(file.get())) {
+  if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()) ||
+      !FlushFileBuffers(file.get())) {
     return GetLastError();
   }
   return kErrorSuccess;

@@ -4,8 +4,8 @@
 
 #include "handle.h"
 #include "missing_drive.h"
-#include "wide_text.h"
 #include "platform/win32_error.h"
+#include "wide_text.h"
 
 namespace platform {
 namespace {
@@ -70,9 +70,9 @@ uint32_t FileSize(std::string_view path, uint64_t* size) {
 
 uint32_t AppendToFile(std::string_view path, std::string_view bytes) {
   // Shared for reading, writing and deleting: readers of the log never wait for it.
-  UniqueHandle file = FileHandle(CreateFileW(
-      WideFromCp932(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE |
-      FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file = FileHandle(CreateFileW(WideFromCp932(path).c_str(), FILE_APPEND_DATA,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file == nullptr) return LastErrorFor(path);
   DWORD written = 0;
   if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "windows_api.h"
+
 #include <io.h>
 
 #include <charconv>
@@ -55,9 +56,9 @@ std::FILE* CreateTemporary(const std::wstring& target, std::wstring* path) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     *path = stem + std::to_wstring(random());
-    UniqueHandle file = FileHandle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                               nullptr));
+    UniqueHandle file =
+        FileHandle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file == nullptr) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       return nullptr;

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "missing_drive.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "platform/registry_value.h"
-#include "missing_drive.h"
 #include "wide_text.h"
 
 namespace platform {
@@ -21,7 +21,7 @@ bool IsOnMissingDrive(std::string_view path) {
 uint32_t LastErrorFor(std::string_view path) {
   const uint32_t error = GetLastError();
   return error == ERROR_FILE_NOT_FOUND && IsOnMissingDrive(path) ? uint32_t{ERROR_PATH_NOT_FOUND}
-                                                                  : error;
+                                                                 : error;
 }
 
 std::optional<std::string> ToSystemPath(std::string_view path) {

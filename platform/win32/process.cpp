@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "handle.h"
-#include "wide_text.h"
 #include "platform/win32_error.h"
+#include "wide_text.h"
 
 namespace platform {
 namespace {
@@ -39,9 +39,8 @@ class HandleList {
     storage_.resize(size);
     auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
     if (handles_.empty() || !InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
-    ready_ = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                       handles_.data(), handles_.size() * sizeof(HANDLE),
-                                       nullptr, nullptr);
+    ready_ = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                       handles_.size() * sizeof(HANDLE), nullptr, nullptr);
     if (!ready_) DeleteProcThreadAttributeList(list);
   }
   ~HandleList() {

@@ -42,9 +42,9 @@ size_t GetPrivateProfileString(std::string_view section, std::string_view key,
   std::vector<char> buffer(size);
   const std::string section_text(section), key_text(key), default_text(default_value),
       file_text(file);
-  const DWORD stored = GetPrivateProfileStringA(
-      section_text.c_str(), key_text.c_str(), default_text.c_str(), buffer.data(),
-      static_cast<DWORD>(size), file_text.c_str());
+  const DWORD stored =
+      GetPrivateProfileStringA(section_text.c_str(), key_text.c_str(), default_text.c_str(),
+                               buffer.data(), static_cast<DWORD>(size), file_text.c_str());
   // A cut through a double-byte character leaves its lead byte out but may still count it:
   // the text ends at the first terminator within what the function reports.
   out->assign(buffer.data(), ::strnlen(buffer.data(), stored));
@@ -75,9 +75,9 @@ uint32_t ProfileFileError(std::string_view file) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? 0 : error;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
-  UniqueHandle opened = FileHandle(CreateFileW(path.c_str(), GENERIC_READ,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle opened =
+      FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (opened == nullptr) return ERROR_ACCESS_DENIED;
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(opened.get(), &size)) return GetLastError();

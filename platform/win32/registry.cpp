@@ -44,8 +44,8 @@ class Win32RegistryKey : public RegistryKey {
   uint32_t SetValue(std::string_view name, uint32_t type, const void* data,
                     uint32_t size) override {
     const std::string terminated(name);
-    return static_cast<uint32_t>(RegSetValueExA(key_, terminated.c_str(), 0, type,
-                                                static_cast<const BYTE*>(data), size));
+    return static_cast<uint32_t>(
+        RegSetValueExA(key_, terminated.c_str(), 0, type, static_cast<const BYTE*>(data), size));
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "platform/sessions.h"
 
 #include "windows_api.h"
+
 #include <wtsapi32.h>
 
 #include <string>

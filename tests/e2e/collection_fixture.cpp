@@ -51,8 +51,7 @@ void CollectionTest::WriteServices(const std::string& product_services) {
 std::string CollectionTest::ServiceState(const std::string& name) const {
   const std::string text = ReadFile(machine_.RegistryPath());
   std::smatch match;
-  const std::regex state("\\\\" + name + "\\]\\s*\"State\"=dword:([0-9a-f]{8})",
-                         std::regex::icase);
+  const std::regex state("\\\\" + name + "\\]\\s*\"State\"=dword:([0-9a-f]{8})", std::regex::icase);
   return std::regex_search(text, match, state) ? match[1].str() : "";
 }
 
@@ -74,11 +73,10 @@ std::string CollectionTest::CsvPath(const std::string& name) const {
 std::string CollectionTest::Export(int kind, const std::string& start, const std::string& end) {
   fs::create_directories(machine_.DriveC("expect"));
   const std::string program = OwnFile("hcon_qdxbkup");
-  const ProgramResult result = RunProgram(
-      program,
-      {program, "QDXDB", "COLLECT", "qdx-pass", start, end, std::to_string(kind),
-       "C:\\expect\\out.csv", "SERVER"},
-      {"LC_ALL=C", "HCON_ROOT=" + machine_.root()});
+  const ProgramResult result = RunProgram(program,
+                                          {program, "QDXDB", "COLLECT", "qdx-pass", start, end,
+                                           std::to_string(kind), "C:\\expect\\out.csv", "SERVER"},
+                                          {"LC_ALL=C", "HCON_ROOT=" + machine_.root()});
   EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
   return ReadFile(machine_.DriveC("expect/out.csv"));
 }

@@ -1,6 +1,6 @@
 // The export command's database session against the sample database, on SQLite and on
-// PostgreSQL through ODBC and through the native provider: who is admitted, what a refusal and a rejected connection show, and
-// how a data-access error of the export itself is reported.
+// PostgreSQL through ODBC and through the native provider: who is admitted, what a refusal and a
+// rejected connection show, and how a data-access error of the export itself is reported.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -307,10 +307,18 @@ TEST_P(DatabaseSessionE2eTest, ConfiguredDatabaseNameIsTheOnlyOneAccepted) {
 // Letter case is folded only where a letter stands as a character of its own: ア (0x83 0x41) and
 // ヂ (0x83 0x61) differ only in a second byte that looks like 'A' and 'a'.
 TEST_P(DatabaseSessionE2eTest, DatabaseNameFoldsOnlySingleByteLetters) {
-  ASSERT_TRUE(UseSampleDatabase(GetParam(), 0, "TolbarnDB=\x83\x41" "Db\r\n"));
-  std::vector<std::string> admitted = Args("\x83\x41" "DB", "ADMIN", "admin-pass");
+  ASSERT_TRUE(UseSampleDatabase(GetParam(), 0,
+                                "TolbarnDB=\x83\x41"
+                                "Db\r\n"));
+  std::vector<std::string> admitted = Args(
+      "\x83\x41"
+      "DB",
+      "ADMIN", "admin-pass");
   ExpectAdmitted(admitted, RunFresh(admitted));
-  std::vector<std::string> refused = Args("\x83\x61" "Db", "ADMIN", "admin-pass");
+  std::vector<std::string> refused = Args(
+      "\x83\x61"
+      "Db",
+      "ADMIN", "admin-pass");
   ExpectRefused(refused, RunFresh(refused));
 }
 

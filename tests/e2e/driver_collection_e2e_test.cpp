@@ -40,7 +40,8 @@ TEST_F(CollectionTest, CsvFilesHoldTheExportsAndASecondRunOfTheDayAppends) {
   const struct {
     const char* file;
     int kind;
-  } kinds[] = {{"Window_Title_Log.csv", 4}, {"CommandPrompt_Log.csv", 6}, {"Logon_Logoff_Log.csv", 14}};
+  } kinds[] = {
+      {"Window_Title_Log.csv", 4}, {"CommandPrompt_Log.csv", 6}, {"Logon_Logoff_Log.csv", 14}};
   for (const auto& k : kinds) {
     const std::string first = Export(k.kind, "202401010000", "202401201200");
     EXPECT_FALSE(first.empty()) << k.file;
@@ -53,9 +54,9 @@ TEST_F(CollectionTest, CsvFilesHoldTheExportsAndASecondRunOfTheDayAppends) {
 TEST_F(CollectionTest, TheFirstRunOfANewDayRotatesTheGenerations) {
   const struct {
     const char* save_number;
-    int present;     // generations 1 .. present exist before the run
-    Strings after;   // contents of the current file and generations 1 .. 6 after it; "new" is
-                     // the run's export, "cur" the former current file, "-" no file
+    int present;    // generations 1 .. present exist before the run
+    Strings after;  // contents of the current file and generations 1 .. 6 after it; "new" is
+                    // the run's export, "cur" the former current file, "-" no file
   } cases[] = {
       {"7", 6, {"new", "cur", "g1", "g2", "g3", "g4", "g5"}},
       {"3", 6, {"new", "cur", "g1", "g3", "g4", "g5", "g6"}},  // lowered from 7

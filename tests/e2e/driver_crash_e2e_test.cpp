@@ -16,11 +16,11 @@ namespace {
 std::string CrashDatabase() {
   static const std::string path = [] {
     const std::string made = MakeTempFolder("hcon-crash") + "/qdxdb.sqlite";
-    const ProgramResult result = RunProgram(
-        "/bin/bash",
-        {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db", made, "--kinds", "4,5",
-         "--rows", "50000"},
-        {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
+    const ProgramResult result =
+        RunProgram("/bin/bash",
+                   {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db", made, "--kinds",
+                    "4,5", "--rows", "50000"},
+                   {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
     return result.exit_code == 0 ? made : std::string();
   }();
   return path;
@@ -45,7 +45,8 @@ class CrashTest : public CollectionTest {
   void Restore(const std::string& state) {
     fs::remove_all(CsvPath(""));
     fs::copy(state + "/csv", CsvPath(""), fs::copy_options::recursive);
-    fs::copy_file(state + "/ini", OwnFile("hcon_qdxbkup.ini"), fs::copy_options::overwrite_existing);
+    fs::copy_file(state + "/ini", OwnFile("hcon_qdxbkup.ini"),
+                  fs::copy_options::overwrite_existing);
   }
 };
 
@@ -84,11 +85,12 @@ TEST_F(CrashTest, AKillAtAnyStepIsRepairedByTheNextRun) {
     ASSERT_EQ(run.exit_code, 0) << "after a kill at step " << kill_at << "\n" << run.err;
     for (const std::string& key : keys_) {
       const std::string expected = committed ? first[key] + second[key] : whole[key];
-      ASSERT_TRUE(Csv(key + ".csv") == expected) << key << " after a kill at step " << kill_at
-                                                 << ReadFile(OwnFile("trace1.txt"));
-      ASSERT_TRUE(Csv(key + "1.csv") == day10[key]) << key << " after a kill at step " << kill_at
-                                                    << ReadFile(OwnFile("trace1.txt"));
-      EXPECT_EQ(Csv(key + "2.csv"), key + " day 9\r\n") << key << " after a kill at step " << kill_at;
+      ASSERT_TRUE(Csv(key + ".csv") == expected)
+          << key << " after a kill at step " << kill_at << ReadFile(OwnFile("trace1.txt"));
+      ASSERT_TRUE(Csv(key + "1.csv") == day10[key])
+          << key << " after a kill at step " << kill_at << ReadFile(OwnFile("trace1.txt"));
+      EXPECT_EQ(Csv(key + "2.csv"), key + " day 9\r\n")
+          << key << " after a kill at step " << kill_at;
       EXPECT_FALSE(fs::exists(CsvPath(key + "3.csv")));
     }
     EXPECT_FALSE(fs::exists(CsvPath("hcqdxTmp"))) << kill_at;

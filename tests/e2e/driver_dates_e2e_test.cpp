@@ -19,28 +19,39 @@ TEST_F(DriverTest, StartDatesAreCheckedAgainstTheClock) {
     std::string start_date;
     std::vector<std::string> reason;  // empty: accepted
   } cases[] = {
-      {"2024-01-15 10:30:20", "202401151030",
+      {"2024-01-15 10:30:20",
+       "202401151030",
        {"-s Parameter Value[szStardData=202401151030 , szOpetime=202401151030] Error "
         "[FuncName=CheckDate] [common]"}},
-      {"2024-01-15 10:30:00", "202401151031",
+      {"2024-01-15 10:30:00",
+       "202401151031",
        {"-s Parameter Value[szStardData=202401151031 , szOpetime=202401151030] Error "
         "[FuncName=CheckDate] [common]"}},
       {"2024-01-15 10:30:00", "202401151029", {}},
       {"2024-01-15 10:30:00", "000000000000", {}},
-      {"2024-01-15 10:30:00", "200102290000",
+      {"2024-01-15 10:30:00",
+       "200102290000",
        {"Input Day[day=29] Parameter Error [common]",
         "-s Parameter Value Invalid Error [FuncName=CheckDate] [common]"}},
       {"2024-01-15 10:30:00", "200402290000", {}},
-      {"2024-01-15 10:30:00", "200002290000", {"-s Parameter Value[szStartDate=200002290000]" + kInvalid}},
+      {"2024-01-15 10:30:00",
+       "200002290000",
+       {"-s Parameter Value[szStartDate=200002290000]" + kInvalid}},
       {"2035-01-01 00:05:00", "203412312359", {}},
-      {"2035-01-01 00:05:00", "203501010000", {"-s Parameter Value[szStartDate=203501010000]" + kInvalid}},
-      {"2024-01-15 10:30:00", "200601002400",
+      {"2035-01-01 00:05:00",
+       "203501010000",
+       {"-s Parameter Value[szStartDate=203501010000]" + kInvalid}},
+      {"2024-01-15 10:30:00",
+       "200601002400",
        {"Input Hour[hour=24] Parameter Error [common]",
         "-s Parameter Value Invalid Error [FuncName=CheckDate] [common]"}},
-      {"2024-01-15 10:30:00", "200613010000",
+      {"2024-01-15 10:30:00",
+       "200613010000",
        {"Input Month[month=13] Parameter Error [common]",
         "-s Parameter Value Invalid Error [FuncName=CheckDate] [common]"}},
-      {"2024-01-15 10:30:00", "20240115102a", {"-s Parameter Value[szStartDate=20240115102a]" + kInvalid}},
+      {"2024-01-15 10:30:00",
+       "20240115102a",
+       {"-s Parameter Value[szStartDate=20240115102a]" + kInvalid}},
   };
   for (const auto& c : cases) {
     WriteSettings({{"STARTDATE", c.start_date}});

@@ -4,7 +4,6 @@
 #include <regex>
 #include <sstream>
 
-
 namespace fs = std::filesystem;
 
 namespace hcon_test {
@@ -25,8 +24,8 @@ void DriverTest::InstallIn(const std::string& folder) {
 
 void DriverTest::WriteRegistry(const std::string& product_values,
                                const std::optional<std::string>& service_values) {
-  std::string body = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n" +
-                     product_values + "\n";
+  std::string body =
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n" + product_values + "\n";
   if (service_values) {
     body += "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tolbarn RDB ZOREV]\n" +
             *service_values;
@@ -35,8 +34,10 @@ void DriverTest::WriteRegistry(const std::string& product_values,
 }
 
 void DriverTest::WriteSettings(const QdxValues& changes, const std::string& log_lines) {
-  QdxValues values{{"CSVFOLDER", "C:\\csv"},         {"SAVENUMBER", "3"},
-                   {"STARTDATE", "202401010000"},    {"USERNAME", "ADMIN"},
+  QdxValues values{{"CSVFOLDER", "C:\\csv"},
+                   {"SAVENUMBER", "3"},
+                   {"STARTDATE", "202401010000"},
+                   {"USERNAME", "ADMIN"},
                    {"PASSWORD", "admin-pa"}};
   for (const auto& [key, value] : changes) values[key] = value;
   std::string text = "[QDX]\r\n";

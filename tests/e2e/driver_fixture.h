@@ -37,8 +37,7 @@ class DriverTest : public ::testing::Test {
 
   /// Runs the installed driver under LC_ALL=C; with `fake_time` ("2024-01-15 10:30:00")
   /// through faketime (the caller skips when faketime is missing).
-  ProgramResult Run(const std::vector<std::string>& args = {},
-                    const std::string& fake_time = "");
+  ProgramResult Run(const std::vector<std::string>& args = {}, const std::string& fake_time = "");
 
   /// Host path of a file in the own folder.
   std::string OwnFile(const std::string& name) const;
@@ -55,6 +54,5 @@ class DriverTest : public ::testing::Test {
 
 /// Whether faketime can be run.
 bool HaveFaketime();
-
 
 }  // namespace hcon_test

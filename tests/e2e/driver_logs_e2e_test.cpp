@@ -41,9 +41,9 @@ TEST_F(DriverTest, AReadOnlyOwnFolderEndsTheRunAtOnce) {
   // but the own folder, made by root, takes no file of its.
   for (const auto& entry : fs::recursive_directory_iterator(machine_.root())) {
     if (entry.is_symlink()) continue;
-    fs::permissions(entry.path(), entry.is_directory()
-                                      ? fs::perms::others_read | fs::perms::others_exec
-                                      : fs::perms::others_read,
+    fs::permissions(entry.path(),
+                    entry.is_directory() ? fs::perms::others_read | fs::perms::others_exec
+                                         : fs::perms::others_read,
                     fs::perm_options::add);
   }
   fs::permissions(machine_.root(), fs::perms::others_read | fs::perms::others_exec,
@@ -53,8 +53,8 @@ TEST_F(DriverTest, AReadOnlyOwnFolderEndsTheRunAtOnce) {
   fs::permissions(machine_.root() + "/run/HCONQDX.lock", fs::perms::others_read,
                   fs::perm_options::add);
   const std::string program = OwnFile("HCON_QDX");
-  ProgramResult result = RunProgramAsNobody(
-      program, {program}, {"LC_ALL=C", "HCON_ROOT=" + machine_.root()});
+  ProgramResult result =
+      RunProgramAsNobody(program, {program}, {"LC_ALL=C", "HCON_ROOT=" + machine_.root()});
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_EQ(result.err, "Log file Can't Open.\n");
   EXPECT_FALSE(fs::exists(OwnFile("hconqdx.log")));

@@ -20,7 +20,8 @@ class ServicesTest : public CollectionTest {
   Strings ServiceLines() {
     Strings lines;
     for (const std::string& line : TraceLines()) {
-      if (line.find("Service") != std::string::npos || line.find("QDXSERVICESETTING") != std::string::npos) {
+      if (line.find("Service") != std::string::npos ||
+          line.find("QDXSERVICESETTING") != std::string::npos) {
         lines.push_back(line);
       }
     }
@@ -36,8 +37,8 @@ class ServicesTest : public CollectionTest {
     const std::string bin = machine_.root() + "/bin";
     WriteFile(bin + "/systemctl", "#!/bin/sh\nS=" + machine_.root() + "/units\n" + script);
     fs::permissions(bin + "/systemctl", fs::perms::owner_all | fs::perms::group_read |
-                                          fs::perms::group_exec | fs::perms::others_read |
-                                          fs::perms::others_exec);
+                                            fs::perms::group_exec | fs::perms::others_read |
+                                            fs::perms::others_exec);
     fs::create_directories(machine_.root() + "/units");
     extra_env_ = {"PATH=" + bin + ":/usr/bin:/bin"};
   }
@@ -88,7 +89,8 @@ TEST_F(ServicesTest, AStopOfSevenSecondsIsPolledThreeTimes) {
   UseFakeSystemctl(
       "case $1 in\n"
       "show) echo \"$6 $(date +%s%N)\" >> $S/shows; st=$(cat $S/$6)\n"
-      "  if [ \"$st\" = deactivating ]; then n=$(( $(cat $S/$6.polls) + 1 )); echo $n > $S/$6.polls\n"
+      "  if [ \"$st\" = deactivating ]; then n=$(( $(cat $S/$6.polls) + 1 )); echo $n > "
+      "$S/$6.polls\n"
       "    if [ $n -ge 3 ]; then st=inactive; echo inactive > $S/$6; fi; fi; echo $st ;;\n"
       "stop) echo deactivating > $S/$4; echo 0 > $S/$4.polls ;;\n"
       "start) echo active > $S/$4 ;;\n"

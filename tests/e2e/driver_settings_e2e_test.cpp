@@ -34,29 +34,46 @@ TEST_F(DriverTest, SettingsFailuresEndTheRunWithTheirCodesAndMessages) {
     std::string code;
     std::string err;
   } cases[] = {
-      {{{"CSVFOLDER", std::nullopt}}, {"Get CSVFOLDERPATH Error [command]"}, "HCONQDX-003",
+      {{{"CSVFOLDER", std::nullopt}},
+       {"Get CSVFOLDERPATH Error [command]"},
+       "HCONQDX-003",
        Missing("CSVFOLDER")},
-      {{{"CSVFOLDER", ""}}, {"Get CSVFOLDERPATH Error [command]"}, "HCONQDX-003",
+      {{{"CSVFOLDER", ""}},
+       {"Get CSVFOLDERPATH Error [command]"},
+       "HCONQDX-003",
        Missing("CSVFOLDER")},
-      {{{"CSVFOLDER", "\\\\server\\share"}}, {"CSV Folder Path Name Error [command]"},
-       "HCONQDX-004", "\\\\server\\share" + Sjis("フォルダの作成に失敗しました。\n")},
-      {{{"CSVFOLDER", "D:\\a|b"}}, {"CSV Folder Path Name Error [command]"}, "HCONQDX-004",
+      {{{"CSVFOLDER", "\\\\server\\share"}},
+       {"CSV Folder Path Name Error [command]"},
+       "HCONQDX-004",
+       "\\\\server\\share" + Sjis("フォルダの作成に失敗しました。\n")},
+      {{{"CSVFOLDER", "D:\\a|b"}},
+       {"CSV Folder Path Name Error [command]"},
+       "HCONQDX-004",
        "D:\\a|b" + Sjis("フォルダの作成に失敗しました。\n")},
-      {{{"CSVFOLDER", long_folder + "\\\\"}}, {"MAX CSV Folder Error [Length=201] [command]"},
-       "HCONQDX-008", Sjis("設定ファイルの”CSVFOLDER”に201バイト以上の値が設定されています。\n")},
-      {{{"SAVENUMBER", "0"}}, {"Get SaveNumber Error [szSaveNumber=0] [command]"}, "HCONQDX-009",
-       Sjis("設定ファイルの”SAVENUMBER”に0が設定されています。\nSAVENUMBERには、1以上を設定してください。\n")},
-      {{{"STARTDATE", std::nullopt}}, {"Get STARTDATE Error[Length=0] [common]",
-                                       "Get STARTDATE Error [command]"},
-       "HCONQDX-003", Missing("STARTDATE")},
+      {{{"CSVFOLDER", long_folder + "\\\\"}},
+       {"MAX CSV Folder Error [Length=201] [command]"},
+       "HCONQDX-008",
+       Sjis("設定ファイルの”CSVFOLDER”に201バイト以上の値が設定されています。\n")},
+      {{{"SAVENUMBER", "0"}},
+       {"Get SaveNumber Error [szSaveNumber=0] [command]"},
+       "HCONQDX-009",
+       Sjis("設定ファイルの”SAVENUMBER”に0が設定されています。\nSAVENUMBERには、1以上を設定してくだ"
+            "さい。\n")},
+      {{{"STARTDATE", std::nullopt}},
+       {"Get STARTDATE Error[Length=0] [common]", "Get STARTDATE Error [command]"},
+       "HCONQDX-003",
+       Missing("STARTDATE")},
       {{{"STARTDATE", "203401010000"}},
        {::testing::StartsWith("-s Parameter Value[szStardData=203401010000 , szOpetime="),
         "Date Error [command]"},
        "HCONQDX-010",
        Sjis("設定ファイルの”STARTDATE” の指定方法が間違っています。\n"
             "STARTDATEには、YYYYMMDDhhmmの12桁(200101010000～203412312359)を指定してください。\n"
-            "また、”STARTDATE”に設定した値がシステム時間より大きくならないように設定してください。")},
-      {{{"USERNAME", std::nullopt}}, {"Get USERNAME Error [command]"}, "HCONQDX-003",
+            "また、”STARTDATE”に設定した値がシステム時間より大きくならないように設定してください"
+            "。")},
+      {{{"USERNAME", std::nullopt}},
+       {"Get USERNAME Error [command]"},
+       "HCONQDX-003",
        Missing("USERNAME")},
       {{{"PASSWORD", ""}}, {"Get PASSWORD Error [command]"}, "HCONQDX-003", Missing("PASSWORD")},
   };
@@ -80,7 +97,8 @@ TEST_F(DriverTest, AcceptedSettingsOddities) {
   } cases[] = {
       {{{"CSVFOLDER", "C:\\" + std::string(197, 'f') + "\\\\\\"}}, {}},  // 200 bytes once trimmed
       {{{"CSVFOLDER", "D:\\"}}, {}},
-      {{{"SAVENUMBER", "abc"}}, {"SAVENUMBER invalid value. Default Setting SAVENUMBER 7 [command]"}},
+      {{{"SAVENUMBER", "abc"}},
+       {"SAVENUMBER invalid value. Default Setting SAVENUMBER 7 [command]"}},
       {{{"SAVENUMBER", "1234"}}, {}},
       {{{"SAVENUMBER", ""}}, {}},
       {{{"SAVENUMBER", std::nullopt}}, {}},
@@ -114,12 +132,13 @@ TEST_F(DriverTest, AnEnabledKindUsesTheTrimmedCsvFolderForItsTemporaryFolder) {
   ProgramResult result = Run();
   EXPECT_EQ(result.exit_code, 2);
   EXPECT_TRUE(fs::is_directory(machine_.DriveC("out/logs/hcqdxTmp")));
-  EXPECT_THAT(RunLines(TraceLines()),
-              ElementsAre("Make Create Folder = C:\\out\\logs\\hcqdxTmp\\ [command]",
-                          "QDXSERVICESETTING Invalid Value. Default Setting QDXSERVICESETTING 0 [command]",
-                          // no export command beside the driver: not found
-                          "Create Process Error[bRet=0][dwRet=2][FuncName=DoBkcmd] [command]",
-                          "BackUp Command Error [command]"));
+  EXPECT_THAT(
+      RunLines(TraceLines()),
+      ElementsAre("Make Create Folder = C:\\out\\logs\\hcqdxTmp\\ [command]",
+                  "QDXSERVICESETTING Invalid Value. Default Setting QDXSERVICESETTING 0 [command]",
+                  // no export command beside the driver: not found
+                  "Create Process Error[bRet=0][dwRet=2][FuncName=DoBkcmd] [command]",
+                  "BackUp Command Error [command]"));
   EXPECT_EQ(Settings(), settings);  // a failed run leaves STARTDATE
 }
 
@@ -137,8 +156,7 @@ TEST_F(DriverTest, MalformedSettingsFilesNeverCrashTheDriverAndKeepTheirBytes) {
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 37 + 11) % 256);
   const std::string cases[] = {
-      garbage,
-      "[QDX]\r\nCSVFOLDER=C:\\" + std::string(100000, 'a') + "\r\n",
+      garbage, "[QDX]\r\nCSVFOLDER=C:\\" + std::string(100000, 'a') + "\r\n",
       std::string(100000, 'x') + "\r\n",
       "CSVFOLDER=C:\\csv\r\nSTARTDATE=202401010000\r\n",  // no sections
   };

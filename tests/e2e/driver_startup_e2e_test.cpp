@@ -67,16 +67,15 @@ TEST_F(DriverTest, ALockThatCannotBeMadeStopsTheDriverRatherThanRunningUnguarded
 TEST_F(DriverTest, InstallFoldersOfOneShortAlphanumericFolderOnly) {
   const std::string not_alphanumeric =
       Sjis("インストール先に半角英数字以外を指定することができません。\n");
-  const std::string too_long = Sjis("インストール先のフォルダに8文字以上を指定することができません。\n");
+  const std::string too_long =
+      Sjis("インストール先のフォルダに8文字以上を指定することができません。\n");
   const struct {
     std::string folder;
     int exit_code;
     std::string err;
   } cases[] = {
-      {"ABCDEFGH", 0, ""},
-      {"ABCDEFGHI", 2, too_long},
-      {"HCON QDX", 2, not_alphanumeric},
-      {"ｱｲｳ", 2, not_alphanumeric},  // half-width katakana
+      {"ABCDEFGH", 0, ""},           {"ABCDEFGHI", 2, too_long}, {"HCON QDX", 2, not_alphanumeric},
+      {"ｱｲｳ", 2, not_alphanumeric},   // half-width katakana
       {"ログ", 2, not_alphanumeric},  // double-byte characters
   };
   for (const auto& c : cases) {
@@ -105,10 +104,11 @@ TEST_F(DriverTest, StartUpChecksFailWithTheirCodesAndMessages) {
   } cases[] = {
       {prompt_log, running, "Kelvora Wardline is not Installed [Main]", "HCONQDX-012",
        Sjis("Kelvora Wardlineがインストールされていません。\n")},
-      {product + prompt_log, "\"State\"=dword:00000001\n", "Kelvora Wardline RDB has Stopped [Main]",
-       "HCONQDX-011", Sjis("Kelvora Wardlineのデータベースが動作していません。\n")},
-      {product + prompt_log, std::nullopt, "Kelvora Wardline RDB has Stopped [Main]",
-       "HCONQDX-011", Sjis("Kelvora Wardlineのデータベースが動作していません。\n")},
+      {product + prompt_log, "\"State\"=dword:00000001\n",
+       "Kelvora Wardline RDB has Stopped [Main]", "HCONQDX-011",
+       Sjis("Kelvora Wardlineのデータベースが動作していません。\n")},
+      {product + prompt_log, std::nullopt, "Kelvora Wardline RDB has Stopped [Main]", "HCONQDX-011",
+       Sjis("Kelvora Wardlineのデータベースが動作していません。\n")},
       {product, running, "QDX PromptLog Registory don't Exist [Main]", "HCONQDX-012", ""},
       {product + "\"LogFilePath\"=\"C:\\\\NoSuchFolder\"\n", running,
        "QDX PromptLog Directory don't Exist [Main]", "HCONQDX-013",
@@ -166,16 +166,16 @@ TEST_F(DriverTest, StartTimeGivenWithSIsWrittenBeforeTheRunAndKeptWhenItFails) {
   EXPECT_EQ(result.err, Sjis("ログ取得に失敗しました。\n"));
   EXPECT_NE(Settings().find("STARTDATE=200101010000\r\n"), std::string::npos) << Settings();
   EXPECT_EQ(EventLog(), StartLine() + ErrorLine("HCONQDX-006"));
-  EXPECT_THAT(AfterOperationTime(TraceLines()),
-              ElementsAre("Get Log Start Date[szStartDate=200101010000] [Main]",
-                          "All logs are turning off [command]", "END [Main]",
-                          "Start(HCON_QDX Version 1.0.0) [Main]",
-                          ::testing::StartsWith("Operation Time"),
-                          "Get Log Start Date[szStartDate=200101010000] [Main]",
-                          "Make Create Folder = C:\\csv\\hcqdxTmp\\ [command]",
-                          "Create Process Error[bRet=0][dwRet=2][FuncName=DoBkcmd] [command]",
-                          "BackUp Command Error [command]", "Operation Error[iRet=2] [Main]",
-                          "END [Main]"));
+  EXPECT_THAT(
+      AfterOperationTime(TraceLines()),
+      ElementsAre("Get Log Start Date[szStartDate=200101010000] [Main]",
+                  "All logs are turning off [command]", "END [Main]",
+                  "Start(HCON_QDX Version 1.0.0) [Main]", ::testing::StartsWith("Operation Time"),
+                  "Get Log Start Date[szStartDate=200101010000] [Main]",
+                  "Make Create Folder = C:\\csv\\hcqdxTmp\\ [command]",
+                  "Create Process Error[bRet=0][dwRet=2][FuncName=DoBkcmd] [command]",
+                  "BackUp Command Error [command]", "Operation Error[iRet=2] [Main]",
+                  "END [Main]"));
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #include "tests/e2e/export_command_fixture.h"
 
-#include "export/password/password_cipher.h"
-#include "tests/support/signalled_program.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 
+#include "export/password/password_cipher.h"
 #include "tests/support/postgres_test_server.h"
+#include "tests/support/signalled_program.h"
 
 namespace hcon_test {
 
@@ -36,9 +35,9 @@ std::string SampleSqlite() {
   if (!made.empty()) return made;
   static std::string own = [] {
     std::string path = MakeTempFolder("hcon-sample") + "/qdxdb.sqlite";
-    ProgramResult result = RunProgram(
-        "/bin/bash", {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db", path},
-        {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
+    ProgramResult result =
+        RunProgram("/bin/bash", {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db", path},
+                   {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
     return result.exit_code == 0 ? path : std::string();
   }();
   return own;
@@ -65,9 +64,10 @@ bool ExportCommandTest::UseSampleDatabase(Backend backend, int rdb_type,
   std::string connection = backend == Backend::kPostgres ? EnvironmentValue("HCON_PG_CONNECTION")
                                                          : PostgresNativeConnectionString();
   if (connection.empty()) return false;
-  WriteSettings(type_line + "ConnectionString=" + connection + "\r\nUserID=" +
-                EnvironmentValue("HCON_PG_USER") + "\r\nPassword=" +
-                qdxbkup::EncodeDBPassword(EnvironmentValue("HCON_PG_PASSWORD")) + "\r\n" + extra_lines);
+  WriteSettings(type_line + "ConnectionString=" + connection +
+                "\r\nUserID=" + EnvironmentValue("HCON_PG_USER") +
+                "\r\nPassword=" + qdxbkup::EncodeDBPassword(EnvironmentValue("HCON_PG_PASSWORD")) +
+                "\r\n" + extra_lines);
   return true;
 }
 
@@ -98,10 +98,10 @@ ProgramResult ExportCommandTest::RunAsNobody(const std::vector<std::string>& arg
                                        fs::perms::others_exec);
   for (const auto& entry : fs::recursive_directory_iterator(machine_.root())) {
     if (entry.is_symlink()) continue;
-    fs::permissions(entry.path(), entry.is_directory()
-                                      ? fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec
-                                      : fs::perms::group_read | fs::perms::others_read,
+    fs::permissions(entry.path(),
+                    entry.is_directory() ? fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec
+                                         : fs::perms::group_read | fs::perms::others_read,
                     fs::perm_options::add);
   }
   return RunProgramAsNobody(Program(), Argv(args), Environment());

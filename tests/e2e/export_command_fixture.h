@@ -37,8 +37,7 @@ class ExportCommandTest : public ::testing::Test {
   bool UseSampleDatabase(Backend backend, int rdb_type = 0, const std::string& extra_lines = "");
 
   /// Runs hcon_qdxbkup with the given arguments (the program name is added) under LC_ALL=C.
-  ProgramResult Run(const std::vector<std::string>& args,
-                    const std::vector<std::string>& env = {});
+  ProgramResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
   /// The same as the unprivileged user "nobody" (the machine folder is opened to it; the tests
   /// must run as root).
   ProgramResult RunAsNobody(const std::vector<std::string>& args);

@@ -48,7 +48,8 @@ class ExportFileTest : public ExportCommandTest {
     if (!UseSampleDatabase(Backend::kSqlite)) GTEST_SKIP() << "sample database not available";
   }
 
-  static std::vector<std::string> Args(const std::string& windows_path, const std::string& kind = "1") {
+  static std::vector<std::string> Args(const std::string& windows_path,
+                                       const std::string& kind = "1") {
     return {"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", kind, windows_path};
   }
 
@@ -64,7 +65,8 @@ class ExportFileTest : public ExportCommandTest {
     EXPECT_NE(line, std::string::npos) << trial.out;
     const std::size_t room = trial.out.rfind('\n', line) + 1;
     WriteFile(Out("App.csv"), "old");
-    auto program = std::make_unique<BlockedProgram>(Program(), Argv(Args(kAppFile)), Environment(), room);
+    auto program =
+        std::make_unique<BlockedProgram>(Program(), Argv(Args(kAppFile)), Environment(), room);
     // The replacement's temporary file shows that the run has reached the blocked line.
     for (int wait = 0; wait < 1000 && Entries(Out()).size() < 3; ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -91,8 +93,8 @@ TEST_F(ExportFileTest, ReplacementActsLikeAPlainOpenForWriting) {
       {"owner and mode kept",
        [](ExportFileTest& t) {
          WriteFile(t.Out("App.csv"), "old");
-         fs::permissions(t.Out("App.csv"), fs::perms::owner_read | fs::perms::owner_write |
-                                               fs::perms::group_read);
+         fs::permissions(t.Out("App.csv"),
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
          GiveToNobody(t.Out("App.csv"));
        },
        kAppFile, false, 0,
@@ -134,9 +136,7 @@ TEST_F(ExportFileTest, ReplacementActsLikeAPlainOpenForWriting) {
          EXPECT_EQ(ReadFile(t.Out("App.csv")), ExpectedKind1());
          EXPECT_TRUE(BelongsToNobody(t.Out("App.csv")));
        }},
-      {"250-byte file name",
-       [](ExportFileTest&) {},
-       "C:\\" + long_name, false, 0,
+      {"250-byte file name", [](ExportFileTest&) {}, "C:\\" + long_name, false, 0,
        [long_name](ExportFileTest& t, const ProgramResult&) {
          EXPECT_EQ(ReadFile(t.DriveC(long_name)), ExpectedKind1());
          fs::remove(t.DriveC(long_name));
@@ -148,8 +148,8 @@ TEST_F(ExportFileTest, ReplacementActsLikeAPlainOpenForWriting) {
     fs::create_directory(Out());
     test.prepare(*this);
     const std::vector<std::string> before = Entries(Out());
-    ProgramResult result = test.as_nobody ? RunAsNobody(Args(test.windows_path))
-                                          : Run(Args(test.windows_path));
+    ProgramResult result =
+        test.as_nobody ? RunAsNobody(Args(test.windows_path)) : Run(Args(test.windows_path));
     EXPECT_EQ(result.exit_code, test.exit_code) << result.out << result.err;
     test.check(*this, result);
     EXPECT_EQ(Entries(Out()), before);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "export/password/password_cipher.h"
 #include "export/messages/message_catalogue.h"
+#include "export/password/password_cipher.h"
 #include "tests/e2e/export_command_fixture.h"
 #include "tests/support/utf16le.h"
 
@@ -22,8 +22,8 @@ std::string Message(int id, std::initializer_list<std::string_view> values = {})
   return FormatMessageId(id, values);
 }
 
-const std::vector<std::string> kValidArgs{"QDXDB", "USER", "PSW", "202401010000", "202401312359",
-                                          "4",     "C:\\out\\Window.csv"};
+const std::vector<std::string> kValidArgs{
+    "QDXDB", "USER", "PSW", "202401010000", "202401312359", "4", "C:\\out\\Window.csv"};
 
 TEST_F(ExportCommandTest, WrongArgumentCountPrintsUsageOnly) {
   for (size_t count : {6u, 9u}) {  // 7 and 10 with the program name
@@ -67,15 +67,23 @@ TEST_F(ExportCommandTest, ParameterErrorsPrintTheirMessage) {
   const std::string bar = "C:\\out\\a|b.csv";
   const std::vector<ParameterCase> cases = {
       {"start eight digits", {"20240101", "202401312359", "4", "C:\\out\\a.csv"}, 3, ""},
-      {"start not numeric", {"20240101000a", "202401312359", "4", "C:\\out\\a.csv"}, 2,
+      {"start not numeric",
+       {"20240101000a", "202401312359", "4", "C:\\out\\a.csv"},
+       2,
        "20240101000a"},
-      {"start at the limit", {"203500000000", "203500000000", "4", "C:\\out\\a.csv"}, 2,
+      {"start at the limit",
+       {"203500000000", "203500000000", "4", "C:\\out\\a.csv"},
+       2,
        "203500000000"},
-      {"start before 2001", {"200012312359", "202401312359", "4", "C:\\out\\a.csv"}, 2,
+      {"start before 2001",
+       {"200012312359", "202401312359", "4", "C:\\out\\a.csv"},
+       2,
        "200012312359"},
       {"end zero", {"000000000000", "000000000000", "4", "C:\\out\\a.csv"}, 4, "000000000000"},
       {"end short", {"202401010000", "2024013123", "4", "C:\\out\\a.csv"}, 3, ""},
-      {"end at the limit", {"202401010000", "203500000000", "4", "C:\\out\\a.csv"}, 4,
+      {"end at the limit",
+       {"202401010000", "203500000000", "4", "C:\\out\\a.csv"},
+       4,
        "203500000000"},
       {"start after end", {"202402010000", "202401312359", "4", "C:\\out\\a.csv"}, 5, ""},
       {"kind 15", {"202401010000", "202401312359", "15", "C:\\out\\a.csv"}, 6, ""},
@@ -85,31 +93,50 @@ TEST_F(ExportCommandTest, ParameterErrorsPrintTheirMessage) {
       {"kind 100", {"202401010000", "202401312359", "100", "C:\\out\\a.csv"}, 6, ""},
       {"kind 1a", {"202401010000", "202401312359", "1a", "C:\\out\\a.csv"}, 6, ""},
       {"drive root only", {"202401010000", "202401312359", "4", "C:\\"}, 84, "C:\\"},
-      {"UNC path", {"202401010000", "202401312359", "4", "\\\\host\\share\\a.csv"}, 84,
+      {"UNC path",
+       {"202401010000", "202401312359", "4", "\\\\host\\share\\a.csv"},
+       84,
        "\\\\host\\share\\a.csv"},
       {"relative path", {"202401010000", "202401312359", "4", "out\\a.csv"}, 84, "out\\a.csv"},
-      {"too long", {"202401010000", "202401312359", "4", "C:\\" + std::string(253, 'a')}, 84,
+      {"too long",
+       {"202401010000", "202401312359", "4", "C:\\" + std::string(253, 'a')},
+       84,
        "C:\\" + std::string(253, 'a')},
       {"vertical bar", {"202401010000", "202401312359", "4", bar}, 83, ""},
       {"asterisk before a missing folder",
-       {"202401010000", "202401312359", "4", "C:\\nowhere\\*.csv"}, 83, ""},
+       {"202401010000", "202401312359", "4", "C:\\nowhere\\*.csv"},
+       83,
+       ""},
       {"missing folder", {"202401010000", "202401312359", "4", "C:\\nowhere\\a.csv"}, 82, ""},
       {"missing drive", {"202401010000", "202401312359", "4", "Q:\\out\\a.csv"}, 82, ""},
-      {"existing folder", {"202401010000", "202401312359", "4", "C:\\out\\existing"}, 85,
+      {"existing folder",
+       {"202401010000", "202401312359", "4", "C:\\out\\existing"},
+       85,
        "C:\\out\\existing"},
       {"existing folder with final backslash",
-       {"202401010000", "202401312359", "4", " C:\\out\\existing\\ "}, 85,
+       {"202401010000", "202401312359", "4", " C:\\out\\existing\\ "},
+       85,
        " C:\\out\\existing\\ "},
       {"file name with final backslash",
-       {"202401010000", "202401312359", "4", "C:\\out\\file.csv\\"}, 84, "C:\\out\\file.csv\\"},
+       {"202401010000", "202401312359", "4", "C:\\out\\file.csv\\"},
+       84,
+       "C:\\out\\file.csv\\"},
       {"new name with final backslash",
-       {"202401010000", "202401312359", "4", "C:\\out\\new.csv\\"}, 84, "C:\\out\\new.csv\\"},
+       {"202401010000", "202401312359", "4", "C:\\out\\new.csv\\"},
+       84,
+       "C:\\out\\new.csv\\"},
       {"separator hidden behind a lead byte",
-       {"202401010000", "202401312359", "4", "C:\\out\\\xE3/x.csv"}, 84, "C:\\out\\\xE3/x.csv"},
-      {"lead byte at the end", {"202401010000", "202401312359", "4", "C:\\out\\x.csv\x81"}, 84,
+       {"202401010000", "202401312359", "4", "C:\\out\\\xE3/x.csv"},
+       84,
+       "C:\\out\\\xE3/x.csv"},
+      {"lead byte at the end",
+       {"202401010000", "202401312359", "4", "C:\\out\\x.csv\x81"},
+       84,
        "C:\\out\\x.csv\x81"},
       {"key other than SERVER",
-       {"202401010000", "202401312359", "4", "C:\\out\\a.csv", "SERVERX"}, 9, "SERVERX"},
+       {"202401010000", "202401312359", "4", "C:\\out\\a.csv", "SERVERX"},
+       9,
+       "SERVERX"},
   };
   for (const ParameterCase& test : cases) {
     SCOPED_TRACE(test.name);
@@ -177,9 +204,8 @@ TEST_F(ExportCommandTest, TraceRecordsFollowTheLevel) {
   std::vector<std::string> args = kValidArgs;
   args[1] = "ADMIN";
   args[2] = "admin-pass";
-  for (LevelCase test :
-       {LevelCase{"00000000", false, false}, LevelCase{"00000004", false, true},
-        LevelCase{"00000005", true, true}, LevelCase{"ffffffff", false, false}}) {
+  for (LevelCase test : {LevelCase{"00000000", false, false}, LevelCase{"00000004", false, true},
+                         LevelCase{"00000005", true, true}, LevelCase{"ffffffff", false, false}}) {
     SCOPED_TRACE(test.value);
     WriteFile(machine_.DriveC("ProgramData/Varnell/Kelvora Wardline/hcon_qdxbkup.log"), "");
     WriteServiceKey(std::string("\"TraceLogBK\"=dword:") + test.value + "\n");
@@ -188,9 +214,9 @@ TEST_F(ExportCommandTest, TraceRecordsFollowTheLevel) {
     std::string trace = Trace();
     // Every console line is copied whatever the switch, one record under QDXLG1T each.
     const std::regex time_prefix(R"((^|\n)\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}  )");
-    size_t console_lines = std::distance(
-        std::sregex_iterator(result.out.begin(), result.out.end(), time_prefix),
-        std::sregex_iterator());
+    size_t console_lines =
+        std::distance(std::sregex_iterator(result.out.begin(), result.out.end(), time_prefix),
+                      std::sregex_iterator());
     EXPECT_GE(console_lines, 9u);
     size_t copies = 0;
     for (size_t at = trace.find("][QDXLG1T]\t"); at != std::string::npos;
@@ -262,8 +288,8 @@ TEST_F(ExportCommandTest, TraceSwitchRewriteKeepsTheRegistryEditorsFile) {
 TEST_F(ExportCommandTest, MissingTraceFolderChangesNothing) {
   std::filesystem::remove_all(machine_.DriveC("ProgramData"));
   ASSERT_TRUE(UseSampleDatabase(Backend::kSqlite));
-  ProgramResult result = Run({"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "4",
-                              "C:\\out\\Window.csv"});
+  ProgramResult result = Run(
+      {"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "4", "C:\\out\\Window.csv"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_FALSE(std::filesystem::exists(machine_.DriveC("ProgramData")));
 }

@@ -18,9 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kKind1Args = {"QDXDB",        "ADMIN",        "admin-pass",
-                                             "202401010000", "202401312359", "1",
-                                             "C:\\out\\App.csv"};
+const std::vector<std::string> kKind1Args = {
+    "QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "1", "C:\\out\\App.csv"};
 
 class ExportPipelineTest : public ExportCommandTest {
  protected:
@@ -65,11 +64,10 @@ TEST_F(ExportPipelineTest, ProviderErrorAfterTheFirstRowsFailsTheRun) {
 TEST_F(ExportPipelineTest, WriteErrorStopsTheReading) {
   if (!UseSampleDatabase(Backend::kSqlite)) GTEST_SKIP() << "no sample database";
   // Rows enough for several megabytes, so that the write fails long before the last row.
-  ProgramResult made = RunProgram(
-      "/bin/bash",
-      {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db", Database(), "--kinds", "1",
-       "--rows", "30000"},
-      {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
+  ProgramResult made = RunProgram("/bin/bash",
+                                  {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db",
+                                   Database(), "--kinds", "1", "--rows", "30000"},
+                                  {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
   ASSERT_EQ(made.exit_code, 0) << made.err;
 
   ProgramResult result;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "export/password/password_cipher.h"
 #include "export/messages/message_catalogue.h"
+#include "export/password/password_cipher.h"
 #include "tests/e2e/export_command_fixture.h"
 
 namespace hcon_test {
@@ -15,18 +15,19 @@ namespace {
 using qdxbkup::FormatMessageId;
 
 TEST_F(ExportCommandTest, ExactlyOneHundredThousandRowsPrintOneProgressLine) {
-  ProgramResult made = RunProgram(
-      "/bin/bash",
-      {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db",
-       machine_.DriveC("hcon/qdxdb.sqlite"), "--kinds", "1", "--rows", "100000"},
-      {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
+  ProgramResult made =
+      RunProgram("/bin/bash",
+                 {"bash", std::string(HCON_SOURCE_DIR) + "/db/make_sample_db",
+                  machine_.DriveC("hcon/qdxdb.sqlite"), "--kinds", "1", "--rows", "100000"},
+                 {"HCON_SAMPLEDB=" + BinDir() + "/hcon_sampledb"});
   ASSERT_EQ(made.exit_code, 0) << made.err;
-  WriteSettings("ConnectionString=Provider=SQLite;Data Source=C:\\hcon\\qdxdb.sqlite\r\n"
-                "UserID=hcon\r\nPassword=" +
-                qdxbkup::EncodeDBPassword("unused") + "\r\n");
+  WriteSettings(
+      "ConnectionString=Provider=SQLite;Data Source=C:\\hcon\\qdxdb.sqlite\r\n"
+      "UserID=hcon\r\nPassword=" +
+      qdxbkup::EncodeDBPassword("unused") + "\r\n");
 
-  ProgramResult result = Run({"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359",
-                              "1", "C:\\out\\App.csv"});
+  ProgramResult result = Run(
+      {"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "1", "C:\\out\\App.csv"});
   ASSERT_EQ(result.exit_code, 0) << result.out;
   std::vector<std::string> lines = StripTimePrefixes(result.out);
   const std::string progress = FormatMessageId(31, {"100,000"});

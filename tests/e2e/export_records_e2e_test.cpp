@@ -18,7 +18,7 @@ namespace {
 const std::string kExportFile = "C:\\out\\records.csv";
 
 std::vector<std::string> Args(int kind) {
-  return {"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", std::to_string(kind),
+  return {"QDXDB",    "ADMIN", "admin-pass", "202401010000", "202401312359", std::to_string(kind),
           kExportFile};
 }
 
@@ -41,19 +41,18 @@ class ExportRecordsTest : public ExportCommandTest {
  protected:
   /// Runs SQL on the test's copy of the sample SQLite database.
   void Sqlite(const std::string& sql) {
-    ProgramResult result = RunProgram(
-        "/usr/bin/env", {"env", "sqlite3", machine_.DriveC("hcon/qdxdb.sqlite"), sql});
+    ProgramResult result =
+        RunProgram("/usr/bin/env", {"env", "sqlite3", machine_.DriveC("hcon/qdxdb.sqlite"), sql});
     ASSERT_EQ(result.exit_code, 0) << result.err;
   }
 
   /// Runs SQL on the test cluster's sample database as its owner.
   static void Postgres(const std::string& sql) {
-    ProgramResult result = RunProgram(
-        "/usr/bin/env",
-        {"env", "psql", "-q", "-v", "ON_ERROR_STOP=1", "-h", "127.0.0.1", "-p",
-         EnvironmentValue("HCON_PG_PORT"), "-U", EnvironmentValue("HCON_PG_USER"), "-d", "hcon",
-         "-c", sql},
-        {"PGPASSWORD=" + EnvironmentValue("HCON_PG_PASSWORD")});
+    ProgramResult result = RunProgram("/usr/bin/env",
+                                      {"env", "psql", "-q", "-v", "ON_ERROR_STOP=1", "-h",
+                                       "127.0.0.1", "-p", EnvironmentValue("HCON_PG_PORT"), "-U",
+                                       EnvironmentValue("HCON_PG_USER"), "-d", "hcon", "-c", sql},
+                                      {"PGPASSWORD=" + EnvironmentValue("HCON_PG_PASSWORD")});
     ASSERT_EQ(result.exit_code, 0) << result.err;
   }
 
@@ -72,11 +71,11 @@ TEST_F(ExportRecordsTest, RecordsThatUsedToStopTheExportAreWritten) {
   };
   const std::string thousand = "replace(hex(zeroblob(1000)), '00', '長')";
   const std::vector<RecordCase> cases = {
-      {"overlong message", 4, "MESSAGE = " + thousand + " || " + thousand + ", MESSAGE2 = " +
-                                  thousand + " || " + thousand,
+      {"overlong message", 4,
+       "MESSAGE = " + thousand + " || " + thousand + ", MESSAGE2 = " + thousand + " || " + thousand,
        "", "message cut to 511"},
-      {"text in a numeric column", 1, "ISLEGAL = 'yes'", "\t" + qdxbkup::FormatMessageId(102) + "\t",
-       "column ISLEGAL holds no number"},
+      {"text in a numeric column", 1, "ISLEGAL = 'yes'",
+       "\t" + qdxbkup::FormatMessageId(102) + "\t", "column ISLEGAL holds no number"},
       {"blob in a numeric column", 1, "ISLEGAL = X'01'",
        "\t" + qdxbkup::FormatMessageId(102) + "\t", "column ISLEGAL holds no number"},
       {"real in a numeric column", 1, "ISLEGAL = 1.0", "\t" + qdxbkup::FormatMessageId(101) + "\t",
@@ -119,7 +118,8 @@ TEST_F(ExportRecordsTest, AccessRightOfAnyTypeAdmitsWhenItIsThree) {
     SCOPED_TRACE(std::string(test.type) + " " + test.value);
     ASSERT_TRUE(UseSampleDatabase(Backend::kSqlite));
     Sqlite(std::string("CREATE TABLE U AS SELECT USERNO, USERID, USERNAME, PASSWORD, CAST(") +
-           test.value + " AS " + test.type + ") AS ACCESSRIGHT FROM USERINFO; DROP TABLE "
+           test.value + " AS " + test.type +
+           ") AS ACCESSRIGHT FROM USERINFO; DROP TABLE "
            "USERINFO; ALTER TABLE U RENAME TO USERINFO;");
     EXPECT_EQ(Run(Args(1)).exit_code, test.exit_code);
   }
@@ -136,8 +136,8 @@ TEST_F(ExportRecordsTest, AccessRightOfOtherTypesOnPostgres) {
              " AS accessright FROM public.userinfo;");
     ASSERT_TRUE(UseSampleDatabase(Backend::kPostgres, 0, ""));
     WriteSettings("RDBTYPE=0\r\nConnectionString=" + EnvironmentValue("HCON_PG_CONNECTION") +
-                  ";ConnSettings=SET search_path TO " + schema + ",public\r\nUserID=" +
-                  EnvironmentValue("HCON_PG_USER") + "\r\nPassword=" +
+                  ";ConnSettings=SET search_path TO " + schema +
+                  ",public\r\nUserID=" + EnvironmentValue("HCON_PG_USER") + "\r\nPassword=" +
                   qdxbkup::EncodeDBPassword(EnvironmentValue("HCON_PG_PASSWORD")) + "\r\n");
     ProgramResult result = Run(Args(1));
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;

@@ -293,9 +293,9 @@ TEST_P(ExportRunTest, CommandPromptCopiesFollowNoLinkAndKeepTheMode) {
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   EXPECT_EQ(RunLines(result)[5], Message(32, {std::to_string(names.size() - 1)}));
   EXPECT_FALSE(fs::exists(fs::symlink_status(machine_.DriveC("out/PromptLog/" + names[0]))));
-  EXPECT_EQ(fs::status(machine_.DriveC("out/PromptLog/" + names[1])).permissions() &
-                fs::perms::mask,
-            private_mode);
+  EXPECT_EQ(
+      fs::status(machine_.DriveC("out/PromptLog/" + names[1])).permissions() & fs::perms::mask,
+      private_mode);
 }
 
 TEST_P(ExportRunTest, CommandPromptWithoutLogFilePathFailsAndKeepsTheFile) {
@@ -328,7 +328,9 @@ INSTANTIATE_TEST_SUITE_P(Backends, ExportRunTest,
                          ::testing::Values(ExportRunTest::Backend::kSqlite,
                                            ExportRunTest::Backend::kPostgres,
                                            ExportRunTest::Backend::kPostgresNative),
-                         [](const auto& info) { return ExportCommandTest::BackendName(info.param); });
+                         [](const auto& info) {
+                           return ExportCommandTest::BackendName(info.param);
+                         });
 
 }  // namespace
 }  // namespace hcon_test

@@ -18,8 +18,8 @@ namespace {
 class ExportSettingsFileTest : public ExportCommandTest {
  protected:
   ProgramResult RunKind1() {
-    return Run({"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "1",
-                "C:\\out\\App.csv"});
+    return Run(
+        {"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "1", "C:\\out\\App.csv"});
   }
 };
 
@@ -29,8 +29,10 @@ TEST_F(ExportSettingsFileTest, SettingsFileThatIsNoPlainFileIsRefused) {
   for (const std::string& path : {std::string("/dev/zero"), std::string("C:\\\\hcon\\\\fifo.ini"),
                                   std::string("C:\\\\hcon\\\\huge.ini")}) {
     SCOPED_TRACE(path);
-    machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n"
-                           "\"DBINIPATH\"=\"" + path + "\"\n");
+    machine_.WriteRegistry(
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n"
+        "\"DBINIPATH\"=\"" +
+        path + "\"\n");
     ProgramResult result = RunKind1();
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.out, "");
@@ -42,14 +44,15 @@ TEST_F(ExportSettingsFileTest, SettingsFileThatIsNoPlainFileIsRefused) {
 TEST_F(ExportSettingsFileTest, SessionFileThatIsNoPlainFileFailsTheGuard) {
   ASSERT_TRUE(UseSampleDatabase(Backend::kSqlite, 1));
   // A database server version old enough to make the guard read the session list.
-  WriteServiceKey("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\TOLBARN\\SETUP\\Server]\n"
-                  "\"Version\"=hex:00,00,00,09\n");
+  WriteServiceKey(
+      "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\TOLBARN\\SETUP\\Server]\n"
+      "\"Version\"=hex:00,00,00,09\n");
   MakeFifo(machine_.DriveC("utmp.fifo"));
   for (const std::string& utmp : {std::string("/dev/zero"), machine_.DriveC("utmp.fifo")}) {
     SCOPED_TRACE(utmp);
-    ProgramResult result = Run({"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359",
-                                "1", "C:\\out\\App.csv"},
-                               {"HCON_UTMP=" + utmp});
+    ProgramResult result = Run(
+        {"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "1", "C:\\out\\App.csv"},
+        {"HCON_UTMP=" + utmp});
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, qdxbkup::FormatMessageId(88) + "\n");
   }

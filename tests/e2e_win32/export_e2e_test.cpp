@@ -40,8 +40,8 @@ std::string ExpectedFile(const std::string& name) {
 /// The nine lines that an accepted command line prints.
 std::string ParameterLines(const std::vector<std::string>& args) {
   const std::string key = args.size() > 7 ? args[7] : "";
-  return Crlf(Message(34) + "\n\n" + Message(37, {args[0]}) + "\n" + Message(38, {args[3]}) +
-              "\n" + Message(40, {args[4]}) + "\n" + Message(43, {args[5]}) + "\n" +
+  return Crlf(Message(34) + "\n\n" + Message(37, {args[0]}) + "\n" + Message(38, {args[3]}) + "\n" +
+              Message(40, {args[4]}) + "\n" + Message(43, {args[5]}) + "\n" +
               Message(44, {args[6]}) + "\n" + Message(45, {key}) + "\n\n");
 }
 
@@ -65,24 +65,34 @@ TEST_F(ExportTest, ParameterErrorsPrintTheirMessage) {
     std::string fill;
   } cases[] = {
       {"start eight digits", {"20240101", "202401312359", "4", OutPath("a.csv")}, 3, ""},
-      {"start not numeric", {"20240101000a", "202401312359", "4", OutPath("a.csv")}, 2,
+      {"start not numeric",
+       {"20240101000a", "202401312359", "4", OutPath("a.csv")},
+       2,
        "20240101000a"},
-      {"end at the limit", {"202401010000", "203500000000", "4", OutPath("a.csv")}, 4,
+      {"end at the limit",
+       {"202401010000", "203500000000", "4", OutPath("a.csv")},
+       4,
        "203500000000"},
       {"start after end", {"202402010000", "202401312359", "4", OutPath("a.csv")}, 5, ""},
       {"kind 15", {"202401010000", "202401312359", "15", OutPath("a.csv")}, 6, ""},
       {"drive root only", {"202401010000", "202401312359", "4", "C:\\"}, 84, "C:\\"},
-      {"UNC path", {"202401010000", "202401312359", "4", "\\\\host\\share\\a.csv"}, 84,
+      {"UNC path",
+       {"202401010000", "202401312359", "4", "\\\\host\\share\\a.csv"},
+       84,
        "\\\\host\\share\\a.csv"},
       {"relative path", {"202401010000", "202401312359", "4", "out\\a.csv"}, 84, "out\\a.csv"},
       {"too long", {"202401010000", "202401312359", "4", long_path}, 84, long_path},
       {"vertical bar", {"202401010000", "202401312359", "4", OutPath("a|b.csv")}, 83, ""},
       {"missing folder", {"202401010000", "202401312359", "4", OutPath("nowhere\\a.csv")}, 82, ""},
       {"missing drive", {"202401010000", "202401312359", "4", "Q:\\out\\a.csv"}, 82, ""},
-      {"existing folder", {"202401010000", "202401312359", "4", OutPath("existing")}, 85,
+      {"existing folder",
+       {"202401010000", "202401312359", "4", OutPath("existing")},
+       85,
        OutPath("existing")},
-      {"key other than SERVER", {"202401010000", "202401312359", "4", OutPath("a.csv"), "SERVERX"},
-       9, "SERVERX"},
+      {"key other than SERVER",
+       {"202401010000", "202401312359", "4", OutPath("a.csv"), "SERVERX"},
+       9,
+       "SERVERX"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -133,8 +143,9 @@ TEST_P(ExportRouteTest, AdmitsOnlyTheRightUserWithTheRightPassword) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     std::filesystem::remove(machine_.DriveC("out/Window.csv"));
-    const std::vector<std::string> args{test.database, test.user,   test.password, "202401010000",
-                                        "202401312359", "4",        OutPath("Window.csv")};
+    const std::vector<std::string> args{test.database,        test.user,      test.password,
+                                        "202401010000",       "202401312359", "4",
+                                        OutPath("Window.csv")};
     const ProgramResult result = Run(args);
     EXPECT_EQ(result.err, "");
     const std::string console = Unstamped(result.out);
@@ -156,9 +167,9 @@ TEST_P(ExportRouteTest, EveryKindMatchesTheLinuxBuildsFile) {
     ASSERT_TRUE(UseSampleDatabase(rdb_type)) << "no sample database (HCON_SAMPLE_SQLITE)";
     for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 90}) {
       SCOPED_TRACE("kind " + std::to_string(kind) + ", RDBTYPE " + std::to_string(rdb_type));
-      const ProgramResult result = Run({"QDXDB", "ADMIN", "admin-pass", "202401010000",
-                                        "202401312359", std::to_string(kind),
-                                        OutPath("export.csv")});
+      const ProgramResult result =
+          Run({"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", std::to_string(kind),
+               OutPath("export.csv")});
       ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
       EXPECT_EQ(result.err, "");
       char name[32];
@@ -202,8 +213,8 @@ class SqliteRouteTest : public ExportTest {
   }
 
   std::vector<std::string> ExportArgs() const {
-    return {"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "4",
-            OutPath("Window.csv")};
+    return {"QDXDB",        "ADMIN", "admin-pass",         "202401010000",
+            "202401312359", "4",     OutPath("Window.csv")};
   }
 };
 

@@ -78,9 +78,10 @@ ExportTest::ExportTest() {
 ExportTest::~ExportTest() { UseSqliteRoute(SqliteRoute::kOdbcDriver); }
 
 void ExportTest::WriteServiceKey(const std::string& extra_values) {
-  machine_.WriteRegistry("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n"
-                         "\"DBINIPATH\"=\"" + RegText(machine_.WindowsPath("hcon/db.ini")) +
-                         "\"\n" + extra_values);
+  machine_.WriteRegistry(
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Varnell\\VKV01Device\\Service]\n"
+      "\"DBINIPATH\"=\"" +
+      RegText(machine_.WindowsPath("hcon/db.ini")) + "\"\n" + extra_values);
 }
 
 void ExportTest::WriteSettings(const std::string& lines) {
@@ -123,9 +124,10 @@ DriverTest::DriverTest() {
   }
   fs::create_directories(machine_.DriveC("PromptLog"));
   WriteProductKey();
-  WriteFile(machine_.DriveC("hcon/db.ini"),
-            "[ADO]\r\nRDBTYPE=0\r\nTolbarnDB=QDXDB\r\nConnectionString=Provider=SQLite;Data Source=" +
-                machine_.WindowsPath("hcon/qdxdb.sqlite") + "\r\n" + Login());
+  WriteFile(
+      machine_.DriveC("hcon/db.ini"),
+      "[ADO]\r\nRDBTYPE=0\r\nTolbarnDB=QDXDB\r\nConnectionString=Provider=SQLite;Data Source=" +
+          machine_.WindowsPath("hcon/qdxdb.sqlite") + "\r\n" + Login());
   const std::string sample = SampleDatabase();
   if (!sample.empty()) fs::copy_file(sample, machine_.DriveC("hcon/qdxdb.sqlite"));
   WriteSettings("CSVFOLDER=" + machine_.WindowsPath("csv") + "\r\nSTARTDATE=202401010000\r\n");

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/test_service.h"
 #include "tests/support/event_lines.h"
 #include "tests/support/machine_folder.h"
 #include "tests/support/run_program.h"
+#include "tests/support/test_service.h"
 
 namespace hcon_test {
 

@@ -33,9 +33,10 @@ class MachineFolder {
   void AddDrive(char letter, const std::string& host_target) const;
 
   /// Writes registry.reg as the Registry Editor header followed by `body` (sections and values
-  /// in the export format, for example "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"A\"=dword:00000001\n").
-  /// The file is UTF-8 with the line ends given, so that tests can look for text in it; the
-  /// programs keep that encoding when they rewrite it.
+  /// in the export format, for example
+  /// "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"A\"=dword:00000001\n"). The file is UTF-8 with the line
+  /// ends given, so that tests can look for text in it; the programs keep that encoding when they
+  /// rewrite it.
   void WriteRegistry(std::string_view body) const;
   /// Writes registry.reg as the Registry Editor exports it: UTF-16LE with a byte-order mark,
   /// CR LF line ends, the header and a blank line, then `body` (UTF-8, lines ending in "\n").

@@ -29,8 +29,8 @@ std::vector<std::string> LastEntryOfEachName(const std::vector<std::string>& ent
     const std::string prefix = item->substr(0, item->find('=') + 1);
     bool seen = false;
     for (const std::string& kept : environment) {
-      seen = seen || (names_ignore_case ? StartsWithIgnoringCase(kept, prefix)
-                                        : kept.starts_with(prefix));
+      seen = seen ||
+             (names_ignore_case ? StartsWithIgnoringCase(kept, prefix) : kept.starts_with(prefix));
     }
     if (!seen) environment.push_back(*item);
   }

@@ -78,8 +78,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     std::string command_line = platform::JoinCommandLine(arguments);
     std::string environment = EnvironmentBlock(EnvironmentWith(env));
     PROCESS_INFORMATION child{};
-    if (CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-                       environment.data(), nullptr, &startup, &child)) {
+    if (CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, environment.data(),
+                       nullptr, &startup, &child)) {
       WaitForSingleObject(child.hProcess, INFINITE);
       DWORD code = 0;
       if (GetExitCodeProcess(child.hProcess, &code)) result.exit_code = static_cast<int>(code);

@@ -62,10 +62,10 @@ TestService::TestService(std::string name, const std::string& log_path) : name_(
   }
   const std::string command = platform::JoinCommandLine(
       {WithBackslashes(BinDir() + "/hcon_test_service.exe"), name_, log_path});
-  const ServiceHandle created(CreateServiceA(
-      manager.get(), name_.c_str(), name_.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-      SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, command.c_str(), nullptr, nullptr, nullptr,
-      nullptr, nullptr));
+  const ServiceHandle created(
+      CreateServiceA(manager.get(), name_.c_str(), name_.c_str(), SERVICE_ALL_ACCESS,
+                     SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                     command.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
   if (created.get() == nullptr) {
     throw std::runtime_error("cannot create the service " + name_ + ": error " +
                              std::to_string(GetLastError()));
