@@ -8,8 +8,9 @@
 namespace hconqdx {
 namespace {
 
-constexpr std::string_view kHeader = "HCON_QDX collection record 1";
+constexpr std::string_view kHeader = "HCON_QDX collection record 2";
 constexpr std::string_view kEnd = "END";
+constexpr std::string_view kNone = "-";
 
 bool IsKindKey(std::string_view key) {
   for (const DriverKind& kind : DriverKindTable) {
@@ -38,26 +39,52 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
+/// An identity as "volume:index", or "-" for none.
+void PutIdentity(std::ostream& out, const std::optional<platform::FileIdentity>& identity) {
+  if (identity) {
+    out << identity->volume << ":" << identity->index;
+  } else {
+    out << kNone;
+  }
+}
+
+bool ParseIdentity(std::string_view text, std::optional<platform::FileIdentity>* identity) {
+  if (text == kNone) {
+    identity->reset();
+    return true;
+  }
+  const size_t colon = text.find(':');
+  platform::FileIdentity parsed;
+  if (colon == std::string_view::npos || !ParseNumber(text.substr(0, colon), &parsed.volume) ||
+      !ParseNumber(text.substr(colon + 1), &parsed.index)) {
+    return false;
+  }
+  *identity = parsed;
+  return true;
+}
+
+bool ParseFlag(std::string_view text, bool* flag) {
+  *flag = text == "1";
+  return text == "0" || text == "1";
+}
+
 bool ParseLine(std::string_view name, std::string_view value, CollectionRecord* record) {
   if (name == "OperationTime") {
     record->operation_time = std::string(value);
     return value.size() == 12;
   }
-  if (name == "Rotate") {
-    record->rotates = value == "1";
-    return value == "0" || value == "1";
-  }
-  if (name == "Rotated") {
-    record->rotation_done = value == "1";
-    return value == "0" || value == "1";
+  if (name == "CsvFolder") {
+    record->csv_folder = std::string(value);
+    return !value.empty();
   }
   if (name == "SaveNumber") return ParseNumber(value, &record->save_number);
-  if (name == "KindMask") return ParseNumber(value, &record->kind_mask);
+  if (name == "Rotated") return ParseFlag(value, &record->rotation_done);
   const std::vector<std::string_view> words = Words(value);
   if (!IsKindKey(words[0])) return false;
-  if (name == "Generations") {
-    CollectionRecord::Rotation rotation{std::string(words[0]), {}};
-    for (size_t i = 1; i < words.size(); ++i) {
+  if (name == "Rotation" && words.size() >= 2) {
+    CollectionRecord::Rotation rotation{std::string(words[0]), {}, std::nullopt};
+    if (!ParseIdentity(words[1], &rotation.moved_current)) return false;
+    for (size_t i = 2; i < words.size(); ++i) {
       int number = 0;
       if (!ParseNumber(words[i], &number) || number < 0) return false;
       rotation.generations.insert(number);
@@ -65,13 +92,14 @@ bool ParseLine(std::string_view name, std::string_view value, CollectionRecord* 
     record->rotations.push_back(std::move(rotation));
     return true;
   }
-  if (name == "Append" && words.size() == 2) {
-    CollectionRecord::Append append{std::string(words[0]), std::nullopt};
-    if (words[1] != "-") {
+  if (name == "Append" && words.size() == 3) {
+    CollectionRecord::Append append{std::string(words[0]), std::nullopt, std::nullopt};
+    if (words[1] != kNone) {
       uint64_t size = 0;
       if (!ParseNumber(words[1], &size)) return false;
       append.size_before = size;
     }
+    if (!ParseIdentity(words[2], &append.identity)) return false;
     record->appends.push_back(std::move(append));
     return true;
   }
@@ -80,20 +108,20 @@ bool ParseLine(std::string_view name, std::string_view value, CollectionRecord* 
 
 }  // namespace
 
-std::string CollectionRecordPath(std::string_view temporary_folder) {
-  return std::string(temporary_folder) + "hcqdxRun.rec";
+std::string CollectionRecordPath(std::string_view own_folder) {
+  return std::string(own_folder) + "hcqdxRun.rec";
 }
 
 std::string FormatCollectionRecord(const CollectionRecord& record) {
   std::ostringstream out;
   out << kHeader << "\n";
   out << "OperationTime=" << record.operation_time << "\n";
-  out << "Rotate=" << (record.rotates ? 1 : 0) << "\n";
-  out << "Rotated=" << (record.rotation_done ? 1 : 0) << "\n";
+  out << "CsvFolder=" << record.csv_folder << "\n";
   out << "SaveNumber=" << record.save_number << "\n";
-  out << "KindMask=" << record.kind_mask << "\n";
+  out << "Rotated=" << (record.rotation_done ? 1 : 0) << "\n";
   for (const auto& rotation : record.rotations) {
-    out << "Generations=" << rotation.key;
+    out << "Rotation=" << rotation.key << " ";
+    PutIdentity(out, rotation.moved_current);
     for (int number : rotation.generations) out << " " << number;
     out << "\n";
   }
@@ -102,8 +130,10 @@ std::string FormatCollectionRecord(const CollectionRecord& record) {
     if (append.size_before) {
       out << *append.size_before;
     } else {
-      out << "-";
+      out << kNone;
     }
+    out << " ";
+    PutIdentity(out, append.identity);
     out << "\n";
   }
   out << kEnd << "\n";
@@ -125,7 +155,10 @@ bool ParseCollectionRecord(std::string_view text, CollectionRecord* record) {
       header = true;
       continue;
     }
-    if (line == kEnd) return start == text.size() && record->operation_time.size() == 12;
+    if (line == kEnd) {
+      return start == text.size() && record->operation_time.size() == 12 &&
+             !record->csv_folder.empty();
+    }
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) return false;
     if (!ParseLine(line.substr(0, equals), line.substr(equals + 1), record)) return false;

@@ -8,12 +8,14 @@ namespace {
 CollectionRecord Sample() {
   CollectionRecord record;
   record.operation_time = "202401161030";
-  record.rotates = true;
+  record.csv_folder = "D:\\csv logs\\\x95\x5C";  // a blank, and a '\\' as a second byte
   record.rotation_done = true;
   record.save_number = 7;
-  record.kind_mask = 0x10080;
-  record.rotations = {{"Printing_Log", {0, 1, 6}}, {"Window_Title_Log", {0}}};
-  record.appends = {{"Printing_Log", std::nullopt}, {"Logon_Logoff_Log", 5000000000ull}};
+  record.rotations = {{"Printing_Log", {0, 1, 6}, platform::FileIdentity{2049, 77}},
+                      {"Window_Title_Log", {0}, std::nullopt}};
+  record.appends = {
+      {"Printing_Log", std::nullopt, std::nullopt},
+      {"Logon_Logoff_Log", 5000000000ull, platform::FileIdentity{1, 18446744073709551615ull}}};
   return record;
 }
 
@@ -21,7 +23,7 @@ TEST(CollectionRecordTest, ReadsBackWhatItWrote) {
   CollectionRecord read;
   ASSERT_TRUE(ParseCollectionRecord(FormatCollectionRecord(Sample()), &read));
   EXPECT_EQ(read, Sample());
-  EXPECT_EQ(CollectionRecordPath("D:\\Logs\\hcqdxTmp\\"), "D:\\Logs\\hcqdxTmp\\hcqdxRun.rec");
+  EXPECT_EQ(CollectionRecordPath("C:\\HCONQDX\\"), "C:\\HCONQDX\\hcqdxRun.rec");
 }
 
 TEST(CollectionRecordTest, TextCutAtAnyLengthIsRefused) {
@@ -47,11 +49,14 @@ TEST(CollectionRecordTest, MalformedRecordsAreRefused) {
   const struct {
     std::string from, to;
   } edits[] = {
-      {"Printing_Log 0 1 6", "..\\..\\x 0"},  // an unknown kind would name another file
+      {"Printing_Log 2049:77 0 1 6", "..\\..\\x - 0"},  // an unknown kind names another file
       {"Logon_Logoff_Log 5000000000", "Logon_Logoff_Log 5x"},
-      {"Rotate=1", "Rotate=yes"},
+      {"Printing_Log 2049:77", "Printing_Log 2049"},
+      {"Printing_Log - -", "Printing_Log -"},
+      {"Rotated=1", "Rotated=yes"},
+      {"CsvFolder=D:\\csv logs\\\x95\x5C\n", ""},  // no CSV folder
       {"OperationTime=202401161030", "OperationTime=2024"},
-      {"HCON_QDX collection record 1", "something else"},
+      {"HCON_QDX collection record 2", "something else"},
       {"END\n", "END\nmore\n"},
   };
   for (const auto& edit : edits) {

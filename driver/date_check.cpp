@@ -53,6 +53,23 @@ DateVerdict JudgeStartDate(std::string_view start, std::string_view operation_ti
   return JudgeDateFields(start, fields);
 }
 
+std::string MinuteBefore(std::string_view time) {
+  int year = DecimalValue(time.substr(0, 4));
+  int month = DecimalValue(time.substr(4, 2));
+  int day = DecimalValue(time.substr(6, 2));
+  int hour = DecimalValue(time.substr(8, 2));
+  int minute = DecimalValue(time.substr(10, 2)) - 1;
+  if (minute < 0) minute = 59, --hour;
+  if (hour < 0) hour = 23, --day;
+  if (day < 1) {
+    if (--month < 1) month = 12, --year;
+    day = DaysInMonth(year, month);
+  }
+  char text[64];
+  std::snprintf(text, sizeof(text), "%04d%02d%02d%02d%02d", year, month, day, hour, minute);
+  return text;
+}
+
 bool IsAnotherDay(std::string_view start_date, std::string_view operation_time) {
   return start_date.substr(0, 8) != operation_time.substr(0, 8);
 }

@@ -43,6 +43,11 @@ DateVerdict JudgeDateFields(std::string_view start, DateFields* fields);
 DateVerdict JudgeStartDate(std::string_view start, std::string_view operation_time,
                            DateFields* fields);
 
+/// The minute before a twelve-digit time, by the calendar (no time zone, leap years for
+/// February): the last minute of a collection window that ends where the next one begins,
+/// since the export takes both ends of its window as whole minutes.
+std::string MinuteBefore(std::string_view time);
+
 /// StartDateDayChanged's comparison: whether the first eight characters (YYYYMMDD) differ.
 bool IsAnotherDay(std::string_view start_date, std::string_view operation_time);
 

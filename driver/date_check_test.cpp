@@ -62,5 +62,19 @@ TEST(DateCheckTest, OperationTimeAndTheDayBoundary) {
   EXPECT_TRUE(IsAnotherDay("2024", "202403050709"));
 }
 
+TEST(DateCheckTest, MinuteBeforeBorrowsAcrossHourDayMonthAndYear) {
+  const struct {
+    std::string_view time;
+    std::string_view before;
+  } cases[] = {
+      {"202401151030", "202401151029"}, {"202401151000", "202401150959"},
+      {"202401150000", "202401142359"}, {"202403010000", "202402292359"},  // leap year
+      {"202303010000", "202302282359"}, {"210003010000", "210002282359"},  // 2100 is no leap year
+      {"200003010000", "200002292359"}, {"202405010000", "202404302359"},
+      {"202401010000", "202312312359"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MinuteBefore(c.time), c.before) << c.time;
+}
+
 }  // namespace
 }  // namespace hconqdx

@@ -10,7 +10,7 @@ struct ExportRequest {
   std::string_view user_name;
   std::string_view password;
   std::string_view start_date;        // the window's start (STARTDATE)
-  std::string_view operation_time;    // the window's end
+  std::string_view window_end;        // the window's last minute, before OperationTime
   std::string_view temporary_folder;  // ends with a backslash
 };
 

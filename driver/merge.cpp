@@ -3,6 +3,7 @@
 #include "driver/settings_rules.h"
 #include "platform/file_append.h"
 #include "platform/file_operations.h"
+#include "platform/win32_error.h"
 
 namespace hconqdx {
 namespace {
@@ -45,23 +46,55 @@ int MergeAll(RunContext& run, uint32_t kind_mask, const std::string& csv_folder,
   return 0;
 }
 
-int UndoAppends(RunContext& run, const CollectionRecord& record, const std::string& csv_folder) {
+namespace {
+
+/// The current file that the record's rotation of `key` moved to generation 1, if it did.
+std::optional<platform::FileIdentity> MovedCurrent(const CollectionRecord& record,
+                                                   std::string_view key) {
+  for (const CollectionRecord::Rotation& rotation : record.rotations) {
+    if (rotation.key == key) return rotation.moved_current;
+  }
+  return std::nullopt;
+}
+
+/// Takes back one kind's append: a file the run created is deleted, any other is cut back to
+/// its size before. Only bytes the run appended itself go: a file that is not the one the
+/// record names (another file under the name, the previous day's file still in its place, a
+/// link) is left as it is, and that is a failure. 0 or a Windows error code.
+uint32_t UndoAppend(const CollectionRecord& record, const CollectionRecord::Append& append,
+                    const std::string& current) {
+  platform::FileFacts facts;
+  const uint32_t error = platform::InspectFile(current, &facts);
+  if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound) return 0;
+  if (error != platform::kErrorSuccess) return error;
+  if (append.size_before) {
+    if (!append.identity) return platform::kErrorFileInvalid;
+    return platform::CutBackFile(current, *append.identity, *append.size_before);
+  }
+  const bool rotation_incomplete = !record.rotations.empty() && !record.rotation_done;
+  const std::optional<platform::FileIdentity> moved = MovedCurrent(record, append.key);
+  if (rotation_incomplete || !facts.regular_file || (moved && facts.identity == *moved)) {
+    return platform::kErrorFileInvalid;
+  }
+  return platform::RemoveFile(current);  // DeleteCurrentCsvFiles: the run created it
+}
+
+}  // namespace
+
+int UndoAppends(RunContext& run, const CollectionRecord& record) {
   int result = 0;
   for (const CollectionRecord::Append& append : record.appends) {
-    const std::string current = CurrentCsvPath(csv_folder, append.key);
-    uint64_t size = 0;
-    if (platform::FileSize(current, &size) != 0) continue;  // nothing was appended
-    uint32_t error = 0;
-    if (!append.size_before) {
-      error = platform::RemoveFile(current);  // DeleteCurrentCsvFiles: the run created it
-    } else if (size > *append.size_before) {
-      error = platform::TruncateFile(current, *append.size_before);
-    }
-    if (error != 0) {
+    const std::string current = CurrentCsvPath(record.csv_folder, append.key);
+    if (uint32_t error = UndoAppend(record, append, current)) {
       DRIVER_TRACE(run, "Marge CSV File Restore Error [dwRet=%d][LogFileName=%s]",
                    static_cast<int>(error), current.c_str());
       result = 2;
     }
+  }
+  if (uint32_t error = platform::SyncFolder(record.csv_folder)) {
+    DRIVER_TRACE(run, "Marge CSV File Restore Error [dwRet=%d][LogFileName=%s]",
+                 static_cast<int>(error), record.csv_folder.c_str());
+    result = 2;
   }
   return result;
 }

@@ -101,13 +101,13 @@ bool CopyThroughBuffer(int from, int to) {
 
 AppendResult AppendFile(std::string_view source, std::string_view target) {
   AppendResult result;
-  Descriptor from = Open(source, O_RDONLY | O_CREAT);
+  Descriptor from = Open(source, O_RDONLY | O_CREAT | O_NOFOLLOW);
   if (!from.valid()) {
     result.error = Win32ErrorFromErrno(errno);
     result.step = AppendStep::kOpenSource;
     return result;
   }
-  Descriptor to = Open(target, O_WRONLY | O_CREAT);
+  Descriptor to = Open(target, O_WRONLY | O_CREAT | O_NOFOLLOW);
   const off_t end = to.valid() ? ::lseek(to.get(), 0, SEEK_END) : -1;
   if (end < 0) {
     result.error = Win32ErrorFromErrno(errno);
@@ -128,6 +128,20 @@ AppendResult AppendFile(std::string_view source, std::string_view target) {
 uint32_t TruncateFile(std::string_view path, uint64_t size) {
   Descriptor file = Open(path, O_WRONLY);
   if (!file.valid()) return Win32ErrorFromErrno(errno);
+  if (::ftruncate(file.get(), static_cast<off_t>(size)) != 0 || ::fsync(file.get()) != 0) {
+    return Win32ErrorFromErrno(errno);
+  }
+  return kErrorSuccess;
+}
+
+uint32_t CutBackFile(std::string_view path, const FileIdentity& identity, uint64_t size) {
+  Descriptor file = Open(path, O_WRONLY | O_NOFOLLOW);
+  if (!file.valid()) return Win32ErrorFromErrno(errno);
+  struct stat info;
+  if (::fstat(file.get(), &info) != 0) return Win32ErrorFromErrno(errno);
+  const FileIdentity found{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  if (!S_ISREG(info.st_mode) || !(found == identity)) return kErrorFileInvalid;
+  if (static_cast<uint64_t>(info.st_size) <= size) return kErrorSuccess;
   if (::ftruncate(file.get(), static_cast<off_t>(size)) != 0 || ::fsync(file.get()) != 0) {
     return Win32ErrorFromErrno(errno);
   }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "host_paths.h"
+#include "name_pattern.h"
 #include "platform/win32_error.h"
 #include "win32_error_from_errno.h"
 
@@ -26,24 +27,24 @@ std::optional<std::string> Host(std::string_view path) {
 
 uint32_t LastError() { return Win32ErrorFromErrno(errno); }
 
-bool SameLetter(char a, char b) {
+}  // namespace
+
+static bool SameLetter(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
-bool Matches(std::string_view pattern, std::string_view name) {
+bool MatchesNamePattern(std::string_view pattern, std::string_view name) {
   if (pattern.empty()) return name.empty();
   if (pattern[0] == '*') {
     for (size_t skip = 0; skip <= name.size(); ++skip) {
-      if (Matches(pattern.substr(1), name.substr(skip))) return true;
+      if (MatchesNamePattern(pattern.substr(1), name.substr(skip))) return true;
     }
     return false;
   }
   if (name.empty()) return false;
   if (pattern[0] != '?' && !SameLetter(pattern[0], name[0])) return false;
-  return Matches(pattern.substr(1), name.substr(1));
+  return MatchesNamePattern(pattern.substr(1), name.substr(1));
 }
-
-}  // namespace
 
 uint32_t RemoveFile(std::string_view path) {
   std::optional<std::string> host = Host(path);
@@ -101,7 +102,7 @@ uint32_t ListFolder(std::string_view folder, std::string_view pattern,
   while (const dirent* entry = ::readdir(listing)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (every_name || Matches(pattern, name)) names->emplace_back(name);
+    if (every_name || MatchesNamePattern(pattern, name)) names->emplace_back(name);
   }
   ::closedir(listing);
   return names->empty() ? kErrorFileNotFound : kErrorSuccess;
@@ -114,6 +115,67 @@ uint32_t FileSize(std::string_view path, uint64_t* size) {
   if (::stat(host->c_str(), &info) != 0) return LastError();
   *size = static_cast<uint64_t>(info.st_size);
   return kErrorSuccess;
+}
+
+uint32_t InspectFile(std::string_view path, FileFacts* facts) {
+  std::optional<std::string> host = Host(path);
+  if (!host) return kErrorPathNotFound;
+  struct stat info;
+  if (::lstat(host->c_str(), &info) != 0) return LastError();
+  facts->regular_file = S_ISREG(info.st_mode);
+  facts->identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  facts->size = static_cast<uint64_t>(info.st_size);
+  return kErrorSuccess;
+}
+
+uint32_t SyncFolder(std::string_view folder) {
+  std::optional<std::string> host = Host(folder);
+  if (!host) return kErrorPathNotFound;
+  const int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  // EINVAL: a file system (or a special folder) that cannot sync a folder.
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  const uint32_t result = synced ? kErrorSuccess : LastError();
+  ::close(fd);
+  return result;
+}
+
+uint32_t ReplaceFileWhole(std::string_view path, std::string_view bytes) {
+  std::optional<std::string> host = Host(path);
+  if (!host) return kErrorPathNotFound;
+  const size_t slash = host->rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : host->substr(0, slash + 1);
+  static unsigned counter = 0;
+  const std::string temporary =
+      *host + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return LastError();
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = ENOSPC;
+    ok = written > 0;
+    if (ok) done += static_cast<size_t>(written);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  uint32_t result = ok ? kErrorSuccess : LastError();
+  if (::close(fd) != 0 && result == kErrorSuccess) result = LastError();
+  if (result == kErrorSuccess) {
+    struct stat info;
+    // rename() would take an empty folder's place; the file's place is never a folder's.
+    if (::lstat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      result = kErrorAccessDenied;
+    } else if (::rename(temporary.c_str(), host->c_str()) != 0) {
+      result = LastError();
+    }
+  }
+  if (result != kErrorSuccess) {
+    ::unlink(temporary.c_str());
+    return result;
+  }
+  return SyncFolder(folder);
 }
 
 uint32_t AppendToFile(std::string_view path, std::string_view bytes) {

@@ -194,16 +194,16 @@ bool FinishReplacement(const Replacement& replacement, bool ok) {
   return ok;
 }
 
-FileIdentity IdentityFromStat(const struct stat& info) {
-  FileIdentity identity;
-  identity.device = static_cast<uint64_t>(info.st_dev);
-  identity.inode = static_cast<uint64_t>(info.st_ino);
-  identity.size = static_cast<uint64_t>(info.st_size);
-  identity.modified_seconds = info.st_mtim.tv_sec;
-  identity.modified_nanoseconds = info.st_mtim.tv_nsec;
-  identity.changed_seconds = info.st_ctim.tv_sec;
-  identity.changed_nanoseconds = info.st_ctim.tv_nsec;
-  return identity;
+FileVersion VersionFromStat(const struct stat& info) {
+  FileVersion version;
+  version.device = static_cast<uint64_t>(info.st_dev);
+  version.inode = static_cast<uint64_t>(info.st_ino);
+  version.size = static_cast<uint64_t>(info.st_size);
+  version.modified_seconds = info.st_mtim.tv_sec;
+  version.modified_nanoseconds = info.st_mtim.tv_nsec;
+  version.changed_seconds = info.st_ctim.tv_sec;
+  version.changed_nanoseconds = info.st_ctim.tv_nsec;
+  return version;
 }
 
 std::atomic<size_t> settings_file_opens{0};
@@ -240,18 +240,18 @@ std::string TemporaryPrefixOf(std::string_view file_name) {
   return ".hcq" + NameHash(file_name) + ".";
 }
 
-std::optional<FileIdentity> IdentityOf(const std::string& host_path) {
+std::optional<FileVersion> VersionOf(const std::string& host_path) {
   struct stat info;
   if (::stat(host_path.c_str(), &info) != 0) return std::nullopt;
-  return IdentityFromStat(info);
+  return VersionFromStat(info);
 }
 
 size_t SettingsFileOpenCount() { return settings_file_opens.load(); }
 
 uint32_t ReadSettingsFile(const std::string& host_path, std::string* contents,
-                          std::optional<FileIdentity>* identity) {
+                          std::optional<FileVersion>* version) {
   contents->clear();
-  if (identity != nullptr) identity->reset();
+  if (version != nullptr) version->reset();
   // Time stamps come from the coarse clock: taken before the read, it tells a version changed
   // in the tick of the read, whose later change could keep the same stamp.
   timespec read_start{};
@@ -266,7 +266,7 @@ uint32_t ReadSettingsFile(const std::string& host_path, std::string* contents,
   const bool settled =
       info.st_mtim.tv_sec < read_start.tv_sec ||
       (info.st_mtim.tv_sec == read_start.tv_sec && info.st_mtim.tv_nsec < read_start.tv_nsec);
-  if (identity != nullptr && settled) *identity = IdentityFromStat(info);
+  if (version != nullptr && settled) *version = VersionFromStat(info);
   char buffer[65536];
   while (true) {
     ssize_t got = ::read(fd, buffer, sizeof(buffer));

@@ -26,7 +26,7 @@ std::string TemporaryPrefixOf(std::string_view file_name);
 inline constexpr size_t kSettingsFileLimit = 4 << 20;
 
 /// What tells one version of a file from another without reading it.
-struct FileIdentity {
+struct FileVersion {
   uint64_t device = 0;
   uint64_t inode = 0;
   uint64_t size = 0;
@@ -34,20 +34,20 @@ struct FileIdentity {
   int64_t modified_nanoseconds = 0;
   int64_t changed_seconds = 0;
   int64_t changed_nanoseconds = 0;
-  bool operator==(const FileIdentity&) const = default;
+  bool operator==(const FileVersion&) const = default;
 };
 
-/// The identity of the file `host_path` names now (links followed); nullopt when there is none.
-std::optional<FileIdentity> IdentityOf(const std::string& host_path);
+/// The version of the file `host_path` names now (links followed); nullopt when there is none.
+std::optional<FileVersion> VersionOf(const std::string& host_path);
 
 /// Reads a whole settings-size file: kErrorSuccess; kErrorFileNotFound when it does not exist;
 /// kErrorAccessDenied when it cannot be read or is no regular file (a FIFO would block for
-/// ever); kErrorFileTooLarge beyond kSettingsFileLimit. `*identity`, when given, is set to
-/// the identity of the version read, or to nullopt when it was changed within the clock tick
+/// ever); kErrorFileTooLarge beyond kSettingsFileLimit. `*version`, when given, is set to
+/// the version read, or to nullopt when it was changed within the clock tick
 /// of the read: a change in the same tick could keep its time stamp, so only a later look at
 /// the file's contents can tell.
 uint32_t ReadSettingsFile(const std::string& host_path, std::string* contents,
-                          std::optional<FileIdentity>* identity = nullptr);
+                          std::optional<FileVersion>* version = nullptr);
 
 /// How many times this process has opened a file for ReadSettingsFile: tests count reads.
 size_t SettingsFileOpenCount();

@@ -14,7 +14,7 @@
 namespace platform {
 
 /// The parsed settings files of this process (registry, profile files), each read and parsed
-/// once and again only when the file's identity (device, inode, size, modification and change
+/// once and again only when the file's version (device, inode, size, modification and change
 /// times) is no longer the one read: a run asks the same file a dozen times. A file changed in
 /// the clock tick of its read is not kept (its next change might not show).
 template <typename Parsed>
@@ -28,17 +28,17 @@ class SettingsFileCache {
     std::lock_guard<std::mutex> guard(mutex_);
     auto found = entries_.find(host_path);
     if (found != entries_.end()) {
-      if (IdentityOf(host_path) == found->second.identity) {
+      if (VersionOf(host_path) == found->second.version) {
         *parsed = found->second.parsed;
         return kErrorSuccess;
       }
       entries_.erase(found);
     }
     std::string bytes;
-    std::optional<FileIdentity> identity;
-    if (uint32_t error = ReadSettingsFile(host_path, &bytes, &identity)) return error;
+    std::optional<FileVersion> version;
+    if (uint32_t error = ReadSettingsFile(host_path, &bytes, &version)) return error;
     auto value = std::make_shared<const Parsed>(parse_(bytes));
-    if (identity) entries_[host_path] = {*identity, value};
+    if (version) entries_[host_path] = {*version, value};
     *parsed = std::move(value);
     return kErrorSuccess;
   }
@@ -47,9 +47,9 @@ class SettingsFileCache {
   /// takes: the file is what it wrote, whatever the clock.
   void Replaced(const std::string& host_path, Parsed parsed) {
     std::lock_guard<std::mutex> guard(mutex_);
-    std::optional<FileIdentity> identity = IdentityOf(host_path);
-    if (identity) {
-      entries_[host_path] = {*identity, std::make_shared<const Parsed>(std::move(parsed))};
+    std::optional<FileVersion> version = VersionOf(host_path);
+    if (version) {
+      entries_[host_path] = {*version, std::make_shared<const Parsed>(std::move(parsed))};
     } else {
       entries_.erase(host_path);
     }
@@ -57,7 +57,7 @@ class SettingsFileCache {
 
  private:
   struct Entry {
-    FileIdentity identity;
+    FileVersion version;
     std::shared_ptr<const Parsed> parsed;
   };
   Parse parse_;

@@ -66,6 +66,24 @@ void CollectionTest::Collect(const std::vector<std::string>& kinds, const QdxVal
   WriteSettings(values, log);
 }
 
+void CollectionTest::WrapExport(const std::string& commands) {
+  const std::string real = OwnFile("hcon_qdxbkup.real");
+  if (!fs::exists(real)) fs::rename(OwnFile("hcon_qdxbkup"), real);
+  WriteFile(OwnFile("hcon_qdxbkup"), "#!/bin/sh\n" + commands + "\nexec \"" + real + "\" \"$@\"\n");
+  fs::permissions(OwnFile("hcon_qdxbkup"), fs::perms::owner_all, fs::perm_options::add);
+}
+
+void CollectionTest::AddRecord(int kind, const std::string& created, const std::string& text) {
+  const std::string sql =
+      "INSERT INTO COMMONLOG2 (ID, KIND, CLIENTDATETIME, CREATEDATETIME, USERID, DOMAINNAME, "
+      "ISLEGAL, LOGLEVEL, MESSAGE, MESSAGE2) VALUES ('T0001003', " +
+      std::to_string(kind) + ", '" + created + "000', '" + created +
+      "', 'u', 'CORP', 1, '00000103', '" + text + "', '');";
+  const ProgramResult result = RunProgram(
+      "/usr/bin/sqlite3", {"sqlite3", machine_.DriveC("hcon/qdxdb.sqlite"), sql}, {"LC_ALL=C"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+}
+
 std::string CollectionTest::CsvPath(const std::string& name) const {
   return machine_.DriveC("csv logs/" + name);
 }

@@ -29,6 +29,13 @@ class CollectionTest : public DriverTest {
   /// Settings for collecting: the defaults with `changes`, [LOG] with the keys in `kinds` ON.
   void Collect(const std::vector<std::string>& kinds, const QdxValues& changes = {});
 
+  /// Puts a shell script in the export command's place that runs `commands` (the export's
+  /// arguments are $1 to $8: the kind is $6), then the export command itself.
+  void WrapExport(const std::string& commands);
+  /// Adds a record of `kind` (logs of COMMONLOG2) created at `created` (YYYYMMDDhhmmss) with
+  /// the message `text` to the product database.
+  void AddRecord(int kind, const std::string& created, const std::string& text);
+
   /// Host path of a file in the CSV folder, and its contents ("" when missing).
   std::string CsvPath(const std::string& name) const;
   std::string Csv(const std::string& name) const { return ReadFile(CsvPath(name)); }

@@ -43,9 +43,9 @@ TEST_F(CollectionTest, CsvFilesHoldTheExportsAndASecondRunOfTheDayAppends) {
   } kinds[] = {
       {"Window_Title_Log.csv", 4}, {"CommandPrompt_Log.csv", 6}, {"Logon_Logoff_Log.csv", 14}};
   for (const auto& k : kinds) {
-    const std::string first = Export(k.kind, "202401010000", "202401201200");
+    const std::string first = Export(k.kind, "202401010000", "202401201159");
     EXPECT_FALSE(first.empty()) << k.file;
-    EXPECT_EQ(Csv(k.file), first + Export(k.kind, "202401201200", "202401201800")) << k.file;
+    EXPECT_EQ(Csv(k.file), first + Export(k.kind, "202401201200", "202401201759")) << k.file;
   }
   EXPECT_FALSE(fs::exists(CsvPath("Window_Title_Log1.csv")));
   EXPECT_EQ(EventLog(), StartLine() + SuccessLine() + StartLine() + SuccessLine());
@@ -72,7 +72,7 @@ TEST_F(CollectionTest, TheFirstRunOfANewDayRotatesTheGenerations) {
     Collect({"Printing_Log"}, {{"SAVENUMBER", c.save_number}, {"STARTDATE", "202401190000"}});
     const ProgramResult run = Run({}, "2024-01-20 12:00:00");
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const std::string exported = Export(8, "202401190000", "202401201200");
+    const std::string exported = Export(8, "202401190000", "202401201159");
     for (int g = 0; g <= 6; ++g) {
       const std::string name = "Printing_Log" + (g ? std::to_string(g) : "") + ".csv";
       std::string expected = c.after[g];
@@ -91,8 +91,7 @@ TEST_F(CollectionTest, AFailedExportOfTheThirdKindMergesNothingAndStartsTheServi
   Collect({"Application_Startup_Log", "Application_Termination_Log",
            "Application_Startup_Suppression_Log", "Window_Title_Log"},
           {{"QDXSERVICESETTING", "1"}});
-  // The third kind's export file cannot be written: a folder has its name.
-  fs::create_directories(CsvPath("hcqdxTmp/Application_Startup_Suppression_Log.csv"));
+  WrapExport("[ \"$6\" = 3 ] && exit 1");  // the third kind's export fails
   const ProgramResult run = Run({}, "2024-01-20 12:00:00");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(StartDate(Settings()), "202401010000");
@@ -124,29 +123,31 @@ TEST_F(CollectionTest, AFailedMergeCutsBackWhatItAppended) {
   EXPECT_EQ(StartDate(Settings()), "202401200000");
 
   // Rotating: the current files the run made are deleted; generation 1 keeps the last day,
-  // and the next run of the day does not rotate it away.
+  // and the next run of the day does not rotate it away. The second kind's current file is a
+  // folder by the time of the merge, which the undo leaves as it is (the run did not make it).
   fs::remove_all(CsvPath(""));
   fs::remove(OwnFile("trace1.txt"));
   Collect({"Application_Startup_Log", "Application_Termination_Log"},
           {{"STARTDATE", "202401190000"}, {"SAVENUMBER", "2"}});
   WriteFile(CsvPath("Application_Startup_Log.csv"), "day 19\r\n");
-  fs::create_directories(CsvPath("Application_Termination_Log.csv"));
-  fs::create_directories(CsvPath("Application_Termination_Log1.csv"));
+  WrapExport("[ \"$6\" = 2 ] && mkdir \"" + CsvPath("Application_Termination_Log.csv") + "\"");
   run = Run({}, "2024-01-20 12:00:00");
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_FALSE(fs::exists(CsvPath("Application_Startup_Log.csv")));
   EXPECT_EQ(Csv("Application_Startup_Log1.csv"), "day 19\r\n");
+  EXPECT_TRUE(fs::is_directory(CsvPath("Application_Termination_Log.csv")));
   fs::remove_all(CsvPath("Application_Termination_Log.csv"));
-  fs::remove_all(CsvPath("Application_Termination_Log1.csv"));
+  WrapExport("");
   run = Run({}, "2024-01-20 13:00:00");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(Csv("Application_Startup_Log1.csv"), "day 19\r\n");
-  EXPECT_EQ(Csv("Application_Startup_Log.csv"), Export(1, "202401190000", "202401201300"));
+  EXPECT_EQ(Csv("Application_Startup_Log.csv"), Export(1, "202401190000", "202401201259"));
 }
 
 TEST_F(CollectionTest, ACleanUpThatMeetsASubFolderIsTracedAndTheRunSucceeds) {
   Collect({"CommandPrompt_Log"});
-  WriteFile(CsvPath("hcqdxTmp/PromptLog/sub/left.txt"), "x");
+  WrapExport("mkdir -p \"" + CsvPath("hcqdxTmp/PromptLog/sub") + "\" && echo x > \"" +
+             CsvPath("hcqdxTmp/PromptLog/sub/left.txt") + "\"");
   const ProgramResult run = Run({}, "2024-01-20 12:00:00");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   const Strings trace = TraceLines();
@@ -167,7 +168,7 @@ TEST_F(CollectionTest, ABlankInTheUserNameSplitsTheArgumentsAsOnWindows) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(ReadFile(machine_.root() + "/args.txt"),
             fs::canonical(OwnFile("")).string() +
-                "\nQDXDB\nCO\nLLECT\nqdx-pass\n202401010000\n202401201200\n90\n"
+                "\nQDXDB\nCO\nLLECT\nqdx-pass\n202401010000\n202401201159\n90\n"
                 "C:\\csv logs\\hcqdxTmp\\External_Application_Log.csv\nSERVER\n");
 }
 
@@ -190,7 +191,26 @@ TEST_F(CollectionTest, AFullDiskDuringTheMergeCutsTheFileBackToWholeLines) {
   EXPECT_EQ(StartDate(Settings()), "202401200000");
   run = Run({}, "2024-01-20 12:00:00");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(Csv("Application_Startup_Log.csv"), lines + Export(1, "202401200000", "202401201200"));
+  EXPECT_EQ(Csv("Application_Startup_Log.csv"), lines + Export(1, "202401200000", "202401201159"));
+}
+
+TEST_F(CollectionTest, RecordsOfTheRunsMinuteAreCollectedOnceWhenTheyComeBeforeOrAfterTheRun) {
+  Collect({"External_Application_Log"}, {{"STARTDATE", "202401201100"}});
+  AddRecord(90, "20240120115930", "minute before the run");
+  AddRecord(90, "20240120120010", "the run minute, before it");
+  ProgramResult run = Run({}, "2024-01-20 12:00:30");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  AddRecord(90, "20240120120050", "the run minute, after it");
+  run = Run({}, "2024-01-20 12:05:00");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string csv = Csv("External_Application_Log.csv");
+  for (const char* text :
+       {"minute before the run", "the run minute, before it", "the run minute, after it"}) {
+    size_t count = 0;
+    for (size_t at = csv.find(text); at != std::string::npos; at = csv.find(text, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << text;
+  }
+  EXPECT_EQ(csv, Export(90, "202401201100", "202401201204"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // changes the CSV files or the settings file, each time followed by a normal run: every record
 // of the windows is in the CSV files exactly once, every line is whole and no generation is
 // lost.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -24,6 +25,18 @@ std::string CrashDatabase() {
     return result.exit_code == 0 ? made : std::string();
   }();
   return path;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end == std::string::npos ? end : end + 2 - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 class CrashTest : public CollectionTest {
@@ -60,9 +73,9 @@ TEST_F(CrashTest, AKillAtAnyStepIsRepairedByTheNextRun) {
   for (const std::string& key : keys_) day10[key] = Csv(key + ".csv");
   const int kinds[] = {4, 5};
   for (int i = 0; i < 2; ++i) {
-    whole[keys_[i]] = Export(kinds[i], "202401101200", "202401201300");
-    first[keys_[i]] = Export(kinds[i], "202401101200", "202401201200");
-    second[keys_[i]] = Export(kinds[i], "202401201200", "202401201300");
+    whole[keys_[i]] = Export(kinds[i], "202401101200", "202401201259");
+    first[keys_[i]] = Export(kinds[i], "202401101200", "202401201159");
+    second[keys_[i]] = Export(kinds[i], "202401201200", "202401201259");
     ASSERT_GT(whole[keys_[i]].size(), 1000000u);
   }
 
@@ -84,8 +97,12 @@ TEST_F(CrashTest, AKillAtAnyStepIsRepairedByTheNextRun) {
     run = Run({}, "2024-01-20 13:00:00");
     ASSERT_EQ(run.exit_code, 0) << "after a kill at step " << kill_at << "\n" << run.err;
     for (const std::string& key : keys_) {
-      const std::string expected = committed ? first[key] + second[key] : whole[key];
-      ASSERT_TRUE(Csv(key + ".csv") == expected)
+      // Committed or not, the two windows meet without a gap or an overlap: the file holds
+      // every record of the whole window once (in the order of one export or of two).
+      const std::string csv = Csv(key + ".csv");
+      ASSERT_TRUE(SortedLines(csv) == SortedLines(whole[key]))
+          << key << " after a kill at step " << kill_at << ReadFile(OwnFile("trace1.txt"));
+      ASSERT_TRUE(csv == (committed ? first[key] + second[key] : whole[key]))
           << key << " after a kill at step " << kill_at << ReadFile(OwnFile("trace1.txt"));
       ASSERT_TRUE(Csv(key + "1.csv") == day10[key])
           << key << " after a kill at step " << kill_at << ReadFile(OwnFile("trace1.txt"));

@@ -24,6 +24,7 @@ enum Win32Error : uint32_t {
   kErrorFileTooLarge = 223,
   kErrorDirectory = 267,  // the name is not a reachable folder
   kErrorMoreData = 234,
+  kErrorFileInvalid = 1006,  // the file is no longer the one it was
   kErrorIoDevice = 1117,
   kErrorCantResolveFilename = 1921,
   kErrorAppWrongOs = 1151,    // no terminal services on this system
