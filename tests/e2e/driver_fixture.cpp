@@ -57,12 +57,20 @@ ProgramResult DriverTest::Run(const std::vector<std::string>& args, const std::s
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env{"LC_ALL=C", "HCON_ROOT=" + machine_.root()};
   env.insert(env.end(), extra_env_.begin(), extra_env_.end());
-  if (fake_time.empty()) return RunProgram(program, argv, env);
-  argv.insert(argv.begin(), {"faketime", fake_time});
-  env.push_back("TZ=UTC");
-  // The sanitizer runtime does not mind coming after the preloaded clock library.
-  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
-  return RunProgram("/usr/bin/faketime", argv, env);
+  std::string runner = program;
+  if (!fake_time.empty()) {
+    argv.insert(argv.begin(), {"faketime", fake_time});
+    runner = "/usr/bin/faketime";
+    env.push_back("TZ=UTC");
+    // The sanitizer runtime does not mind coming after the preloaded clock library.
+    env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+  }
+  if (!wrapper_.empty()) {
+    argv.front() = runner;
+    argv.insert(argv.begin(), wrapper_.begin(), wrapper_.end());
+    runner = wrapper_.front();
+  }
+  return RunProgram(runner, argv, env);
 }
 
 std::string DriverTest::OwnFile(const std::string& name) const {

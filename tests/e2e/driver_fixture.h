@@ -50,6 +50,8 @@ class DriverTest : public ::testing::Test {
   std::string folder_ = "HCONQDX";
   /// More "NAME=value" entries for the driver's environment.
   std::vector<std::string> extra_env_;
+  /// A command that runs the driver (strace and its options), the driver's command line after it.
+  std::vector<std::string> wrapper_;
 };
 
 /// Whether faketime can be run.
