@@ -59,21 +59,23 @@ std::optional<platform::FileIdentity> MovedCurrent(const CollectionRecord& recor
 
 /// Takes back one kind's append: a file the run created is deleted, any other is cut back to
 /// its size before. Only bytes the run appended itself go: a file that is not the one the
-/// record names (another file under the name, the previous day's file still in its place, a
-/// link) is left as it is, and that is a failure. 0 or a Windows error code.
+/// record names (another file under the name, the previous day's file still in its place) is
+/// left as it is, and that is a failure; a link or a folder holds nothing the merge wrote.
+/// 0 or a Windows error code.
 uint32_t UndoAppend(const CollectionRecord& record, const CollectionRecord::Append& append,
                     const std::string& current) {
   platform::FileFacts facts;
   const uint32_t error = platform::InspectFile(current, &facts);
   if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound) return 0;
   if (error != platform::kErrorSuccess) return error;
+  if (!facts.regular_file) return 0;  // the merge appends only to regular files
   if (append.size_before) {
     if (!append.identity) return platform::kErrorFileInvalid;
     return platform::CutBackFile(current, *append.identity, *append.size_before);
   }
   const bool rotation_incomplete = !record.rotations.empty() && !record.rotation_done;
   const std::optional<platform::FileIdentity> moved = MovedCurrent(record, append.key);
-  if (rotation_incomplete || !facts.regular_file || (moved && facts.identity == *moved)) {
+  if (rotation_incomplete || (moved && facts.identity == *moved)) {
     return platform::kErrorFileInvalid;
   }
   return platform::RemoveFile(current);  // DeleteCurrentCsvFiles: the run created it

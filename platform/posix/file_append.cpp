@@ -46,6 +46,19 @@ Descriptor Open(std::string_view path, int flags) {
   return Descriptor(fd);
 }
 
+// Whether the descriptor is a regular file, which then loses O_NONBLOCK (opened with it, a FIFO
+// or a device at the name cannot block the open); false with errno set otherwise.
+bool IsRegularFile(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) {
+    errno = EACCES;
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 // Writes all of `data`; false with errno set on failure.
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -101,14 +114,14 @@ bool CopyThroughBuffer(int from, int to) {
 
 AppendResult AppendFile(std::string_view source, std::string_view target) {
   AppendResult result;
-  Descriptor from = Open(source, O_RDONLY | O_CREAT | O_NOFOLLOW);
-  if (!from.valid()) {
+  Descriptor from = Open(source, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+  if (!from.valid() || !IsRegularFile(from.get())) {
     result.error = Win32ErrorFromErrno(errno);
     result.step = AppendStep::kOpenSource;
     return result;
   }
-  Descriptor to = Open(target, O_WRONLY | O_CREAT | O_NOFOLLOW);
-  const off_t end = to.valid() ? ::lseek(to.get(), 0, SEEK_END) : -1;
+  Descriptor to = Open(target, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+  const off_t end = to.valid() && IsRegularFile(to.get()) ? ::lseek(to.get(), 0, SEEK_END) : -1;
   if (end < 0) {
     result.error = Win32ErrorFromErrno(errno);
     result.step = AppendStep::kOpenTarget;
