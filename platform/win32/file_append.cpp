@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "file_entry.h"
 #include "handle.h"
 #include "platform/win32_error.h"
 #include "wide_text.h"
@@ -11,21 +12,32 @@
 namespace platform {
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 AppendResult Failed(AppendStep step, uint64_t size_before = 0) {
   return {GetLastError(), step, size_before};
+}
+
+/// Opens `path` for `access`, creating a missing file, but never through a reparse point: the
+/// entry itself is opened, and refused (1921, as a link is on Linux) when it is one.
+UniqueHandle OpenOwnFile(std::string_view path, DWORD access, DWORD share) {
+  UniqueHandle file =
+      FileHandle(CreateFileW(WideFromCp932(path).c_str(), access | FILE_READ_ATTRIBUTES, share,
+                             nullptr, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (file == nullptr) return file;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info)) return nullptr;
+  if (KindOf(info.dwFileAttributes) != EntryKind::kFile) {
+    SetLastError(kErrorCantResolveFilename);
+    return nullptr;
+  }
+  return file;
 }
 
 }  // namespace
 
 AppendResult AppendFile(std::string_view source, std::string_view target) {
-  UniqueHandle in = FileHandle(CreateFileW(WideFromCp932(source).c_str(), GENERIC_READ, kShareAll,
-                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle in = OpenOwnFile(source, GENERIC_READ, kShareAll);
   if (in == nullptr) return Failed(AppendStep::kOpenSource);
-  UniqueHandle out =
-      FileHandle(CreateFileW(WideFromCp932(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle out = OpenOwnFile(target, GENERIC_WRITE, FILE_SHARE_READ);
   if (out == nullptr) return Failed(AppendStep::kOpenTarget);
   LARGE_INTEGER size{};
   LARGE_INTEGER end{};
@@ -55,6 +67,25 @@ uint32_t TruncateFile(std::string_view path, uint64_t size) {
       FileHandle(CreateFileW(WideFromCp932(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file == nullptr) return GetLastError();
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()) ||
+      !FlushFileBuffers(file.get())) {
+    return GetLastError();
+  }
+  return kErrorSuccess;
+}
+
+uint32_t CutBackFile(std::string_view path, const FileIdentity& identity, uint64_t size) {
+  UniqueHandle file =
+      OpenEntry(WideFromCp932(path), GENERIC_WRITE | FILE_READ_ATTRIBUTES, kShareAll);
+  if (file == nullptr) return GetLastError();
+  // The handle is the file that is cut: what it is, is asked of the handle, not of the name.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info)) return GetLastError();
+  const FileFacts facts = FactsOf(info);
+  if (!facts.regular_file || !(facts.identity == identity)) return kErrorFileInvalid;
+  if (facts.size <= size) return kErrorSuccess;
   LARGE_INTEGER position;
   position.QuadPart = static_cast<LONGLONG>(size);
   if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()) ||

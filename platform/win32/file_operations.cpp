@@ -2,6 +2,10 @@
 
 #include "windows_api.h"
 
+#include <algorithm>
+#include <atomic>
+
+#include "file_entry.h"
 #include "handle.h"
 #include "missing_drive.h"
 #include "platform/win32_error.h"
@@ -21,7 +25,10 @@ uint32_t RemoveFile(std::string_view path) {
 }
 
 uint32_t RenameFile(std::string_view from, std::string_view to) {
-  return Result(MoveFileW(WideFromCp932(from).c_str(), WideFromCp932(to).c_str()), from);
+  // Never across volumes (that would be a copy, not a rename) and never over an existing name.
+  return Result(
+      MoveFileExW(WideFromCp932(from).c_str(), WideFromCp932(to).c_str(), MOVEFILE_WRITE_THROUGH),
+      from);
 }
 
 uint32_t CreateFolderWithParents(std::string_view path) {
@@ -66,6 +73,71 @@ uint32_t FileSize(std::string_view path, uint64_t* size) {
   }
   *size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return kErrorSuccess;
+}
+
+uint32_t InspectFile(std::string_view path, FileFacts* facts) {
+  // Reading attributes takes no part in sharing: a file that another program holds without
+  // sharing anything can still be examined.
+  UniqueHandle entry = OpenEntry(WideFromCp932(path), FILE_READ_ATTRIBUTES, kShareAll);
+  if (entry == nullptr) return LastErrorFor(path);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(entry.get(), &info)) return GetLastError();
+  *facts = FactsOf(info);
+  return kErrorSuccess;
+}
+
+// Windows has no call that makes a folder's entries durable by themselves, and the names
+// this layer changes are durable when they change: a rename (RenameFile, ReplaceFileWhole) asks
+// for MOVEFILE_WRITE_THROUGH and returns once the new name is on the disk, and a file written
+// here is flushed (FlushFileBuffers), which on NTFS also commits the journal that holds its new
+// entry. There is nothing left to do.
+uint32_t SyncFolder(std::string_view) { return kErrorSuccess; }
+
+uint32_t ReplaceFileWhole(std::string_view path, std::string_view bytes) {
+  const std::wstring target = WideFromCp932(path);
+  // A rename cannot take a folder's place: a real folder is refused, a link to one (a junction,
+  // a symbolic link to a folder) is removed itself just before the rename.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool folder_link = attributes != INVALID_FILE_ATTRIBUTES &&
+                           KindOf(attributes) == EntryKind::kLink &&
+                           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES && KindOf(attributes) == EntryKind::kFolder) {
+    return kErrorAccessDenied;
+  }
+  static std::atomic<unsigned> counter{0};
+  std::wstring temporary;
+  UniqueHandle file;
+  for (int attempt = 0; file == nullptr && attempt < 100; ++attempt) {
+    temporary = target + L".new-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(counter++);
+    file = FileHandle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file == nullptr && GetLastError() != ERROR_FILE_EXISTS) return LastErrorFor(path);
+  }
+  if (file == nullptr) return kErrorFileExists;
+  uint32_t result = kErrorSuccess;
+  for (size_t done = 0; result == kErrorSuccess && done < bytes.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr)) {
+      result = GetLastError();
+    } else if (written == 0) {
+      result = kErrorDiskFull;
+    }
+    done += written;
+  }
+  if (result == kErrorSuccess && !FlushFileBuffers(file.get())) result = GetLastError();
+  file.reset();
+  if (result == kErrorSuccess && folder_link && !RemoveDirectoryW(target.c_str()) &&
+      GetLastError() != ERROR_FILE_NOT_FOUND) {
+    result = GetLastError();
+  }
+  if (result == kErrorSuccess && !MoveFileExW(temporary.c_str(), target.c_str(),
+                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    result = GetLastError();
+  }
+  if (result != kErrorSuccess) DeleteFileW(temporary.c_str());
+  return result;
 }
 
 uint32_t AppendToFile(std::string_view path, std::string_view bytes) {
