@@ -21,7 +21,9 @@ class PrivateFolder {
   /// may write, and holds it. A real folder of this account that only it may write is
   /// emptied; anything else of that name (a link or reparse point, a file, a folder of
   /// another account or one that others may write) is removed, a folder with all it holds,
-  /// following no link, and the folder is made anew. A Windows error code.
+  /// following no link, and the folder is made anew. Owners and permissions are looked at on
+  /// Linux only: on Windows any real folder is emptied and kept, and a folder made anew takes
+  /// the permissions its parent hands down. A Windows error code.
   static uint32_t Prepare(std::string_view path, std::unique_ptr<PrivateFolder>* folder);
 
   virtual ~PrivateFolder() = default;
