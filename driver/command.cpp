@@ -63,6 +63,21 @@ int CollectionFailed(RunContext& run) {
   return 2;
 }
 
+/// Whether a request to end the run has come (traced once it is seen).
+bool Terminated(RunContext& run) {
+  const int signal = run.environment.TerminationRequest();
+  if (signal == 0) return false;
+  DRIVER_TRACE(run, "Terminate Signal Received [Signal=%d]", signal);
+  return true;
+}
+
+/// Ends a run that was asked to end before its commit: the services it stopped are started
+/// again, and the record stays for the next run to undo what was done.
+int EndTerminated(RunContext& run, bool services_stopped) {
+  if (services_stopped) StartProductServices(run);
+  return CollectionFailed(run);
+}
+
 }  // namespace
 
 int RunOperation(RunContext& run) {
@@ -73,6 +88,8 @@ int RunOperation(RunContext& run) {
     DRIVER_TRACE(run, "All logs are turning off");
     return 0;
   }
+
+  if (Terminated(run)) return CollectionFailed(run);
 
   const bool rotates = StartDateDayChanged(run) != 0;
   std::string temporary_folder;
@@ -92,19 +109,23 @@ int RunOperation(RunContext& run) {
   }
 
   run.environment.SleepSeconds(settings.sleep_time);
+  if (Terminated(run)) return EndTerminated(run, false);
 
   const bool control_services = ReadServiceSetting(run) == 1;
   if (control_services && StopProductServices(run) != 0) {
     RemoveCollectionRecord(run);
     return 2;
   }
+  if (Terminated(run)) return EndTerminated(run, control_services);
 
   // Both ends of an export's window are whole minutes: this window ends with the minute
   // before OperationTime, where the next one begins.
   const std::string window_end = MinuteBefore(run.operation_time);
   const ExportRequest request{settings.user_name, settings.password, settings.start_date,
                               window_end, temporary_folder};
-  if (RunExports(run, settings.kind_mask, request) != 0) {
+  const int exported = RunExports(run, settings.kind_mask, request);
+  if (Terminated(run)) return EndTerminated(run, control_services);
+  if (exported != 0) {
     // The product's monitoring must not stay off until the next run.
     if (control_services) StartProductServices(run);
     DRIVER_TRACE(run, "BackUp Command Error");
@@ -116,6 +137,7 @@ int RunOperation(RunContext& run) {
     RemoveCollectionRecord(run);
     return 2;
   }
+  if (Terminated(run)) return EndTerminated(run, false);
 
   // The exports' files are taken only from the folder the driver holds.
   const std::string held_path = temporary_folder.substr(0, temporary_folder.size() - 1);
@@ -132,7 +154,9 @@ int RunOperation(RunContext& run) {
     CollectionFailed(run);
     return UndoRun(run, record);
   }
+  if (Terminated(run)) return EndTerminated(run, false);
 
+  // From the commit on, a termination waits for the clean-up: the run has succeeded.
   if (WriteBackStartDate(run) != 0) return UndoRun(run, record);
   // STARTDATE is the commit: the record goes only once that is on the disk. Should the sync
   // fail, the record stays and the next run tells from STARTDATE whether the run committed.

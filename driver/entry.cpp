@@ -7,6 +7,7 @@
 #include "driver/date_check.h"
 #include "driver/driver_texts.h"
 #include "driver/install_folder.h"
+#include "driver/service_control.h"
 #include "platform/file_operations.h"
 #include "platform/named_mutex.h"
 #include "platform/profile.h"
@@ -131,6 +132,7 @@ int DriverMain(const std::vector<std::string>& args, const std::string& own_prog
   DRIVER_TRACE(run, "Operation Time %s", run.operation_time.c_str());
   if (StartDateDayChanged(run) != 0) platform::RemoveFile(run.EventLogPath());
   EventWatchLog(run, kEventSource, kEventInfo, texts::kStarted, "");
+  RestartServicesLeftStopped(run);
 
   const int result = CheckAndRun(run, args);
   mutex.reset();

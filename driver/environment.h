@@ -32,7 +32,7 @@ class Environment {
   virtual uint32_t RunProcess(std::string_view command_line, std::string_view current_folder,
                               uint32_t* exit_code) = 0;
 
-  /// Waits the given time (none when not positive).
+  /// Waits the given time (none when not positive); a termination request ends the wait.
   virtual void SleepSeconds(int seconds) = 0;
   virtual void SleepMilliseconds(uint32_t milliseconds) = 0;
 
@@ -40,6 +40,10 @@ class Environment {
   /// environment counts them and, when HCON_QDX_KILL_AT names the count, kills its own
   /// process there: the crash tests interrupt a run at every such point.
   virtual void Checkpoint() = 0;
+
+  /// The signal number of a request to end the run (a systemd stop, Ctrl+C), 0 while none
+  /// came: the run ends in order at its next step.
+  virtual int TerminationRequest() = 0;
 
   /// The current state of a service (platform::ServiceState); 0 or a Win32 error code.
   uint32_t QueryServiceState(std::string_view service_name, uint32_t* state) {
@@ -65,6 +69,7 @@ class RealEnvironment : public Environment {
   void SleepSeconds(int seconds) override;
   void SleepMilliseconds(uint32_t milliseconds) override;
   void Checkpoint() override;
+  int TerminationRequest() override;
 
  private:
   long kill_at_ = 0;  // the checkpoint at which the process kills itself; 0: never

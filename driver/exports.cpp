@@ -27,6 +27,8 @@ int DoBkcmd(RunContext& run, int kind, std::string_view key, const ExportRequest
     return 2;
   }
   run.environment.Checkpoint();
+  // A termination wins over the exit code: the child was ended with the run.
+  if (run.environment.TerminationRequest() != 0) return 2;
   if (exit_code != 0) {
     DRIVER_TRACE(run, "Back Up Command Error[iRet=%d][FuncName=%s]", static_cast<int>(exit_code),
                  kName);

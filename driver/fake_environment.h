@@ -77,6 +77,7 @@ class FakeEnvironment : public Environment {
     clock_ms += milliseconds;
   }
   void Checkpoint() override {}
+  int TerminationRequest() override { return termination_signal; }
 
   std::map<std::string, FakeService, std::less<>> services;
   std::vector<uint32_t> exit_codes;            // per child, in order; 0 when not given
@@ -84,6 +85,7 @@ class FakeEnvironment : public Environment {
   std::vector<std::string> calls;
   uint64_t clock_ms = 0;
   size_t runs = 0;
+  int termination_signal = 0;  // what TerminationRequest answers
 
  private:
   FakeService* Service(std::string_view name) {

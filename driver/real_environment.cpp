@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "platform/process_signals.h"
 #include "platform/services.h"
+#include "platform/termination_requests.h"
 
 namespace hconqdx {
 namespace {
@@ -55,12 +56,14 @@ uint32_t RealEnvironment::RunProcess(std::string_view command_line, std::string_
 }
 
 void RealEnvironment::SleepSeconds(int seconds) {
-  if (seconds > 0) std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  if (seconds > 0) platform::WaitUnlessTerminated(static_cast<uint64_t>(seconds) * 1000);
 }
 
 void RealEnvironment::SleepMilliseconds(uint32_t milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+int RealEnvironment::TerminationRequest() { return platform::TerminationRequest(); }
 
 void RealEnvironment::Checkpoint() {
   if (++checkpoints_ == kill_at_) platform::KillOwnProcess();

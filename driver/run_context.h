@@ -22,6 +22,8 @@ struct RunContext {
 
   std::string SettingsPath() const { return own_folder + std::string(kSettingsFileName); }
   std::string EventLogPath() const { return own_folder + std::string(kEventLogFileName); }
+  /// The marker of a run that stopped the product's services and has not started them again.
+  std::string ServiceMarkerPath() const { return own_folder + "hconqdx.svc"; }
 };
 
 }  // namespace hconqdx

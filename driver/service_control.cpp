@@ -11,7 +11,13 @@ constexpr char kTraceUnit[] = "common.cpp";
 constexpr uint32_t kStopPollMs = 3000;
 
 int StopService(RunContext& run, const std::string& name) {
-  if (run.environment.StopService(name) != 0) return 0;  // refused: not running
+  if (uint32_t error = run.environment.StopService(name)) {
+    // Only a service that is not running refuses the stop as a success: any other failure
+    // (a manager out of reach, a state that cannot be written) leaves it running.
+    if (error == platform::kErrorServiceNotActive) return 0;
+    DRIVER_TRACE(run, "Service STOP Error [ServiceName=%s]", name.c_str());
+    return 2;
+  }
   platform::ServiceStatus status;
   bool known = false;
   do {
@@ -26,8 +32,10 @@ int StopService(RunContext& run, const std::string& name) {
   return 2;
 }
 
-int StartService(RunContext& run, const std::string& name) {
-  if (uint32_t error = run.environment.StartService(name)) {
+int StartService(RunContext& run, const std::string& name, bool running_is_started) {
+  const uint32_t start_error = run.environment.StartService(name);
+  const bool already = running_is_started && start_error == platform::kErrorServiceAlreadyRunning;
+  if (uint32_t error = already ? 0 : start_error) {
     DRIVER_TRACE(run, "Service Start Error [ServiceName=%s] [dwRet=%d]", name.c_str(),
                  static_cast<int>(error));
     return 2;
@@ -51,7 +59,8 @@ int StartService(RunContext& run, const std::string& name) {
 
 }  // namespace
 
-int ControlProductService(RunContext& run, ServiceMode mode, std::string_view service_name) {
+int ControlProductService(RunContext& run, ServiceMode mode, std::string_view service_name,
+                          bool running_is_started) {
   const std::string name(service_name);
   if (uint32_t error = run.environment.OpenService(name)) {
     if (error == platform::kErrorServiceDoesNotExist) {
@@ -61,7 +70,8 @@ int ControlProductService(RunContext& run, ServiceMode mode, std::string_view se
     }
     return 2;
   }
-  return mode == ServiceMode::kStop ? StopService(run, name) : StartService(run, name);
+  return mode == ServiceMode::kStop ? StopService(run, name)
+                                    : StartService(run, name, running_is_started);
 }
 
 }  // namespace hconqdx

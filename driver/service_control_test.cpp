@@ -87,8 +87,13 @@ TEST_F(ServiceControlTest, AWaitHintOfZeroQueriesAgainWithoutPause) {
 
 TEST_F(ServiceControlTest, AFailedStopOfTheSecondServiceStartsBothAgain) {
   Add(kLevelControlService);
-  Add(kDoRovezaService).request_error = 1722;  // its stop is refused: counts as stopped
-  EXPECT_EQ(StopProductServices(run_), 0);
+  // A stop refused for any other reason than "not running" leaves the service running.
+  Add(kDoRovezaService).request_error = 1722;
+  EXPECT_EQ(StopProductServices(run_), 2);
+  EXPECT_EQ(environment_.calls,
+            (Strings{"stop vkv21sj1", "sleep 3000", "query vkv21sj1 at 3000", "stop vkv21sj0",
+                     "start vkv21sj0", "start vkv21sj1", "query vkv21sj1 at 3000"}));
+  EXPECT_EQ(Trace()[1], "Service STOP Error [ServiceName=vkv21sj0] [common]");
   environment_.services[std::string(kDoRovezaService)] = {.query_error = 1722, .pending_ms = 1};
   environment_.services[std::string(kLevelControlService)].state = platform::kServiceRunning;
   environment_.calls.clear();
@@ -101,7 +106,7 @@ TEST_F(ServiceControlTest, AFailedStopOfTheSecondServiceStartsBothAgain) {
   const Strings trace = Trace();
   EXPECT_EQ(std::count(trace.begin(), trace.end(),
                        "Kelvora Wardline DORoveza Service Stop Error [command]"),
-            1);
+            2);
 }
 
 TEST_F(ServiceControlTest, AFailedStartOfTheFirstServiceStillStartsTheSecond) {

@@ -154,8 +154,8 @@ class PosixPrivateFolder : public PrivateFolder {
     if (InspectFile(path, &facts) != kErrorSuccess || ::fstat(folder_.get(), &held) != 0) {
       return false;
     }
-    return facts.identity == FileIdentity{static_cast<uint64_t>(held.st_dev),
-                                          static_cast<uint64_t>(held.st_ino)};
+    return facts.identity ==
+           FileIdentity{static_cast<uint64_t>(held.st_dev), static_cast<uint64_t>(held.st_ino)};
   }
 
   uint32_t ReleaseAndRemove(std::string_view path) override {

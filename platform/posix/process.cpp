@@ -1,7 +1,8 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "platform/codepage.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/termination_requests.h"
 #include "platform/win32_error.h"
 #include "win32_error_from_errno.h"
 
@@ -89,43 +91,62 @@ std::string ToChildText(const std::string& text) {
   return ConsoleConvertsToUtf8() ? Cp932ToUtf8(text) : text;
 }
 
-// Owns the spawn attributes and file actions for one start.
-class SpawnSetup {
- public:
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions_);
-    ::posix_spawnattr_init(&attributes_);
+// The child's side of the start, between fork and exec: only calls that are safe there. The
+// child dies with the caller (a kill -9 of the caller must not leave it running unwatched),
+// starts with every signal at its default and none blocked, whatever the caller ignores (a
+// closed pipe) or catches, and reports a failed exec through `report`.
+[[noreturn]] void BecomeChild(pid_t parent, const char* folder, const char* program,
+                              char* const argv[], int report) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);  // the caller died before the line above
+  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  int error = ::chdir(folder) == 0 ? 0 : errno;
+  if (error == 0) {
+    ::execve(program, argv, environ);
+    error = errno;
   }
-  ~SpawnSetup() {
-    ::posix_spawn_file_actions_destroy(&actions_);
-    ::posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ssize_t ignored = ::write(report, &error, sizeof(error));
+  (void)ignored;
+  ::_exit(127);
+}
 
-  int Prepare(const std::string& folder) {
-    // The child starts with every signal at its default and none blocked, whatever the
-    // caller ignores (a closed pipe) or blocks.
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    int error = ::posix_spawnattr_setsigdefault(&attributes_, &all);
-    if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes_, &none);
-    if (error == 0) {
-      error =
-          ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+// The errno of a failed exec, read from the report pipe (0 when the exec succeeded: the pipe
+// closed with it).
+int ExecError(int report) {
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report, &error, sizeof(error));
+  } while (got < 0 && errno == EINTR);
+  return got == static_cast<ssize_t>(sizeof(error)) ? error : 0;
+}
+
+// Waits for the child. A termination request of the caller is passed on to it, and after the
+// grace time it is ended by force.
+int WaitForChild(pid_t child, int* status) {
+  constexpr uint64_t kPollMilliseconds = 50;
+  uint64_t since_request = 0;
+  bool passed_on = false;
+  while (true) {
+    const pid_t done = ::waitpid(child, status, WNOHANG);
+    if (done == child) return 0;
+    if (done < 0 && errno != EINTR) return errno;
+    if (TerminationRequest() != 0) {
+      if (!passed_on) {
+        ::kill(child, SIGTERM);
+        passed_on = true;
+      } else if (since_request >= kChildGraceMilliseconds) {
+        ::kill(child, SIGKILL);
+      }
+      since_request += kPollMilliseconds;
     }
-    if (error == 0) error = ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
-    return error;
+    struct timespec pause = {0, static_cast<long>(kPollMilliseconds) * 1000000L};
+    ::nanosleep(&pause, nullptr);
   }
-
-  const posix_spawn_file_actions_t* actions() const { return &actions_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attributes_;
-};
+}
 
 }  // namespace
 
@@ -151,19 +172,23 @@ uint32_t RunProcessAndWait(std::string_view command_line, std::string_view curre
   for (std::string& argument : child_arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  SpawnSetup setup;
-  int error = setup.Prepare(*folder);
-  pid_t child = -1;
-  if (error == 0) {
-    error = ::posix_spawn(&child, program->c_str(), setup.actions(), setup.attributes(),
-                          argv.data(), environ);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return Win32ErrorFromErrno(errno);
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) BecomeChild(parent, folder->c_str(), program->c_str(), argv.data(), report[1]);
+  const int fork_error = child < 0 ? errno : 0;
+  ::close(report[1]);
+  if (fork_error != 0) {
+    ::close(report[0]);
+    return Win32ErrorFromErrno(fork_error);
   }
-  if (error != 0) return Win32ErrorFromErrno(error);
-
+  const int exec_error = ExecError(report[0]);
+  ::close(report[0]);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return Win32ErrorFromErrno(errno);
-  }
+  const int wait_error = WaitForChild(child, &status);
+  if (exec_error != 0) return Win32ErrorFromErrno(exec_error);
+  if (wait_error != 0) return Win32ErrorFromErrno(wait_error);
   *exit_code = WIFEXITED(status) ? static_cast<uint32_t>(WEXITSTATUS(status))
                                  : 128u + static_cast<uint32_t>(WTERMSIG(status));
   return kErrorSuccess;

@@ -173,6 +173,16 @@ uint32_t Service::Open(std::string_view name, std::unique_ptr<Service>* service)
   }
   std::string unit;
   if (ReadText(*key, "Unit", &unit) && !unit.empty()) {
+    // The manager is asked whether it knows the unit: one that cannot be asked is out of
+    // reach, never a stopped service.
+    std::string load_state;
+    if (!RunSystemctl({"show", "-p", "LoadState", "--value", "--", unit}, &load_state)) {
+      return kErrorServiceManagerUnavailable;
+    }
+    while (!load_state.empty() && (load_state.back() == '\n' || load_state.back() == '\r')) {
+      load_state.pop_back();
+    }
+    if (load_state == "not-found") return kErrorServiceDoesNotExist;
     *service = std::make_unique<UnitService>(std::move(unit));
   } else {
     *service = std::make_unique<RegistryService>(std::move(key_path));

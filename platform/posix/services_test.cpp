@@ -47,11 +47,14 @@ TEST(ServicesTest, UnitServicesAreAskedThroughSystemctl) {
     uint32_t error;
     uint32_t state;
   } cases[] = {
-      {"[ \"$*\" = 'show -p ActiveState --value -- postgresql.service' ] && echo active\n",
+      {"[ \"$3\" = LoadState ] && { echo loaded; exit 0; }\n"
+       "[ \"$*\" = 'show -p ActiveState --value -- postgresql.service' ] && echo active\n",
        kErrorSuccess, kServiceRunning},
       {"echo activating\n", kErrorSuccess, kServiceStartPending},
       {"echo deactivating\n", kErrorSuccess, kServiceStopPending},
       {"echo failed\n", kErrorSuccess, kServiceStopped},
+      {"[ \"$*\" = 'show -p LoadState --value -- postgresql.service' ] && echo not-found\n",
+       kErrorServiceDoesNotExist, 0},
       {"echo 'System has not been booted with systemd' >&2; exit 1\n",
        kErrorServiceManagerUnavailable, 0},
   };

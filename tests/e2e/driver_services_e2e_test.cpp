@@ -30,12 +30,15 @@ class ServicesTest : public CollectionTest {
 
   /// Both product services as systemd units, asked through a fake systemctl that keeps each
   /// unit's state in a file; `script` handles the requests ("$1" is the verb; the unit is "$4"
-  /// of a stop or start and "$6" of a show).
+  /// of a stop or start and "$6" of a show) but the LoadState query, which finds every unit.
   void UseFakeSystemctl(const std::string& script) {
     WriteServices(ServiceSection("vkv21sj1", "\"Unit\"=\"level.service\"\n") +
                   ServiceSection("vkv21sj0", "\"Unit\"=\"doroveza.service\"\n"));
     const std::string bin = machine_.root() + "/bin";
-    WriteFile(bin + "/systemctl", "#!/bin/sh\nS=" + machine_.root() + "/units\n" + script);
+    // Opening a unit asks whether the manager knows it.
+    WriteFile(bin + "/systemctl",
+              "#!/bin/sh\nS=" + machine_.root() +
+                  "/units\n[ \"$3\" = LoadState ] && { echo loaded; exit 0; }\n" + script);
     fs::permissions(bin + "/systemctl", fs::perms::owner_all | fs::perms::group_read |
                                             fs::perms::group_exec | fs::perms::others_read |
                                             fs::perms::others_exec);

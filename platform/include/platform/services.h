@@ -40,7 +40,8 @@ class Service {
  public:
   virtual ~Service() = default;
 
-  /// Opens the service by name. 0 with `*service` set; 1060 when no such service exists.
+  /// Opens the service by name. 0 with `*service` set; 1060 when no such service exists (a
+  /// unit whose LoadState is not-found); 1722 when the service manager cannot be reached.
   static uint32_t Open(std::string_view name, std::unique_ptr<Service>* service);
 
   /// QueryServiceStatus: the state as it is now. 0, or a Win32 error code (1722 when the
