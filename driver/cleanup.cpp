@@ -1,5 +1,6 @@
 #include "driver/collection_steps.h"
 #include "platform/file_operations.h"
+#include "platform/win32_error.h"
 
 namespace hconqdx {
 namespace {
@@ -15,11 +16,11 @@ std::string WithoutTrailingBackslash(const std::string& folder) {
 int AllFileDelete(RunContext& run, const std::string& folder, std::string_view pattern) {
   const std::string base = WithoutTrailingBackslash(folder);
   std::vector<std::string> names;
-  if (platform::ListFolder(base, pattern, &names) != 0) {
-    DRIVER_TRACE(run, "File Find Error");
-  } else {
-    for (const std::string& name : names) platform::RemoveFile(base + "\\" + name);
-  }
+  // A folder without entries is no failure (on Windows its search finds "." and ".."): only a
+  // folder that cannot be listed is.
+  const uint32_t error = platform::ListFolder(base, pattern, &names);
+  if (error != 0 && error != platform::kErrorFileNotFound) DRIVER_TRACE(run, "File Find Error");
+  for (const std::string& name : names) platform::RemoveFile(base + "\\" + name);
   DRIVER_TRACE(run, "Function %s End", "AllFileDelete");
   return 0;
 }

@@ -56,6 +56,10 @@ TEST(FileOperationsTest, ListsTheNamesThatMatchAPattern) {
   EXPECT_EQ(names, std::vector<std::string>{"Log1.csv"});
   EXPECT_EQ(ListFolder(machine.WindowsPath("d"), "*.bin", &names), kErrorFileNotFound);
   EXPECT_EQ(ListFolder(machine.WindowsPath("missing"), "*.*", &names), kErrorPathNotFound);
+  // An empty folder is "nothing matches", not a folder that cannot be listed (Windows finds
+  // "." and ".." in it, which are no names).
+  ASSERT_EQ(CreateFolderWithParents(machine.WindowsPath("empty")), kErrorSuccess);
+  EXPECT_EQ(ListFolder(machine.WindowsPath("empty"), "*.*", &names), kErrorFileNotFound);
 }
 
 TEST(FileOperationsTest, AppendsWholeLinesAndReportsTheSize) {
