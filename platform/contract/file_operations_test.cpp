@@ -64,14 +64,16 @@ TEST(FileOperationsTest, ListsTheNamesThatMatchAPattern) {
 
 TEST(FileOperationsTest, AppendsWholeLinesAndReportsTheSize) {
   MachineFolder machine;
-  EXPECT_EQ(AppendToFile(machine.WindowsPath("e.log"), "one\r\n"), kErrorSuccess);
-  EXPECT_EQ(AppendToFile(machine.WindowsPath("e.log"), "two\r\n"), kErrorSuccess);
+  EXPECT_EQ(AppendToFile(machine.WindowsPath("e.log"), "one\r\n").error, kErrorSuccess);
+  EXPECT_EQ(AppendToFile(machine.WindowsPath("e.log"), "two\r\n").error, kErrorSuccess);
   EXPECT_EQ(ReadFile(machine.DriveC("e.log")), "one\r\ntwo\r\n");
   uint64_t size = 0;
   EXPECT_EQ(FileSize(machine.WindowsPath("e.log"), &size), kErrorSuccess);
   EXPECT_EQ(size, 10u);
   EXPECT_EQ(FileSize(machine.WindowsPath("none.log"), &size), kErrorFileNotFound);
-  EXPECT_EQ(AppendToFile(machine.WindowsPath("missing/e.log"), "x"), kErrorPathNotFound);
+  const AppendedBytes unopened = AppendToFile(machine.WindowsPath("missing/e.log"), "x");
+  EXPECT_EQ(unopened.error, kErrorPathNotFound);
+  EXPECT_FALSE(unopened.opened);
 }
 
 }  // namespace
