@@ -76,7 +76,6 @@ class FakeEnvironment : public Environment {
     calls.push_back("sleep " + std::to_string(milliseconds));
     clock_ms += milliseconds;
   }
-  void Checkpoint() override {}
 
   std::map<std::string, FakeService, std::less<>> services;
   std::vector<uint32_t> exit_codes;            // per child, in order; 0 when not given

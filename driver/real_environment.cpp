@@ -1,11 +1,9 @@
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
 #include "driver/environment.h"
 #include "platform/process.h"
-#include "platform/process_signals.h"
 #include "platform/services.h"
 
 namespace hconqdx {
@@ -20,10 +18,6 @@ uint32_t WithService(std::string_view service_name, Request request) {
 }
 
 }  // namespace
-
-RealEnvironment::RealEnvironment() {
-  if (const char* kill_at = std::getenv("HCON_QDX_KILL_AT")) kill_at_ = std::atol(kill_at);
-}
 
 platform::LocalTime RealEnvironment::Now() {
   platform::LocalTime now;
@@ -60,10 +54,6 @@ void RealEnvironment::SleepSeconds(int seconds) {
 
 void RealEnvironment::SleepMilliseconds(uint32_t milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-void RealEnvironment::Checkpoint() {
-  if (++checkpoints_ == kill_at_) platform::KillOwnProcess();
 }
 
 }  // namespace hconqdx
