@@ -80,5 +80,10 @@ TEST_F(ReadSettingsTest, KindMaskHasTheBitsOfExactlyOn) {
   EXPECT_EQ(settings_.kind_mask, (1u << 0) | (1u << 3) | (1u << 13) | (1u << 16));
 }
 
+TEST_F(ReadSettingsTest, ALastLineEndingInCrAloneEnablesItsKind) {
+  ASSERT_EQ(Read("CSVFOLDER=C:\\csv\r\n" + kRequired, "Printing_Log=ON\rWindow_Title_Log=ON\r"), 0);
+  EXPECT_EQ(settings_.kind_mask, (1u << 3) | (1u << 7));
+}
+
 }  // namespace
 }  // namespace hconqdx

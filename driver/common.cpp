@@ -76,9 +76,14 @@ bool IsServiceRunning(RunContext& run, std::string_view service_name) {
 void EventWatchLog(RunContext& run, std::string_view source, EventLevel level,
                    std::string_view text, std::string_view code) {
   const std::string line = FormatEventLine(source, level, Cp932(text), code);
-  if (uint32_t error = platform::AppendToFile(run.EventLogPath(), line)) {
-    DRIVER_TRACE(run, "hconqdx.log File Open Error [Ret=%d][FuncName=%s]", static_cast<int>(error),
-                 "EventWatchLog");
+  // The line goes in whole or not at all: a log watcher never meets part of one.
+  const platform::AppendedBytes appended = platform::AppendToFile(run.EventLogPath(), line);
+  const int error = static_cast<int>(appended.error);
+  if (appended.error == 0) return;
+  if (appended.opened) {
+    DRIVER_TRACE(run, "hconqdx.log File Write Error [Ret=%d][FuncName=%s]", error, "EventWatchLog");
+  } else {
+    DRIVER_TRACE(run, "hconqdx.log File Open Error [Ret=%d][FuncName=%s]", error, "EventWatchLog");
   }
 }
 

@@ -30,7 +30,8 @@ uint32_t ReadRegistryValue(std::string_view name, std::string* value, uint32_t s
 /// Whether the service answers that it is running; every failure counts as not running.
 bool IsServiceRunning(RunContext& run, std::string_view service_name);
 
-/// Appends one line to the event log; when the log cannot be opened, traces that and goes on.
+/// Appends one whole line to the event log, or nothing of it; when the log cannot be opened or
+/// written, traces that and goes on.
 void EventWatchLog(RunContext& run, std::string_view source, EventLevel level,
                    std::string_view text, std::string_view code);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "driver/checkpoint.h"
 #include "platform/clock.h"
 #include "platform/services.h"
 
@@ -36,10 +37,9 @@ class Environment {
   virtual void SleepSeconds(int seconds) = 0;
   virtual void SleepMilliseconds(uint32_t milliseconds) = 0;
 
-  /// Passed after every step that changes the CSV files or the settings file. The real
-  /// environment counts them and, when HCON_QDX_KILL_AT names the count, kills its own
-  /// process there: the crash tests interrupt a run at every such point.
-  virtual void Checkpoint() = 0;
+  /// Passed after every step that changes the CSV files or the settings file: the crash
+  /// tests' hook (checkpoint.h), nothing in the product.
+  void Checkpoint() { hconqdx::Checkpoint(); }
 
   /// The signal number of a request to end the run (a systemd stop, Ctrl+C), 0 while none
   /// came: the run ends in order at its next step.
@@ -57,7 +57,6 @@ class Environment {
 /// The environment of the running program.
 class RealEnvironment : public Environment {
  public:
-  RealEnvironment();
   platform::LocalTime Now() override;
   uint32_t OpenService(std::string_view service_name) override;
   uint32_t QueryServiceStatus(std::string_view service_name,
@@ -68,12 +67,7 @@ class RealEnvironment : public Environment {
                       uint32_t* exit_code) override;
   void SleepSeconds(int seconds) override;
   void SleepMilliseconds(uint32_t milliseconds) override;
-  void Checkpoint() override;
   int TerminationRequest() override;
-
- private:
-  long kill_at_ = 0;  // the checkpoint at which the process kills itself; 0: never
-  long checkpoints_ = 0;
 };
 
 }  // namespace hconqdx

@@ -76,7 +76,6 @@ class FakeEnvironment : public Environment {
     calls.push_back("sleep " + std::to_string(milliseconds));
     clock_ms += milliseconds;
   }
-  void Checkpoint() override {}
   int TerminationRequest() override { return termination_signal; }
 
   std::map<std::string, FakeService, std::less<>> services;

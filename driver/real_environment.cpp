@@ -1,11 +1,9 @@
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 
 #include "driver/environment.h"
 #include "platform/process.h"
-#include "platform/process_signals.h"
 #include "platform/services.h"
 #include "platform/termination_requests.h"
 
@@ -21,10 +19,6 @@ uint32_t WithService(std::string_view service_name, Request request) {
 }
 
 }  // namespace
-
-RealEnvironment::RealEnvironment() {
-  if (const char* kill_at = std::getenv("HCON_QDX_KILL_AT")) kill_at_ = std::atol(kill_at);
-}
 
 platform::LocalTime RealEnvironment::Now() {
   platform::LocalTime now;
@@ -64,9 +58,5 @@ void RealEnvironment::SleepMilliseconds(uint32_t milliseconds) {
 }
 
 int RealEnvironment::TerminationRequest() { return platform::TerminationRequest(); }
-
-void RealEnvironment::Checkpoint() {
-  if (++checkpoints_ == kill_at_) platform::KillOwnProcess();
-}
 
 }  // namespace hconqdx

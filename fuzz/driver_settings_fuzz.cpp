@@ -19,7 +19,6 @@ class FixedEnvironment : public hconqdx::Environment {
   uint32_t RunProcess(std::string_view, std::string_view, uint32_t*) override { return 2; }
   void SleepSeconds(int) override {}
   void SleepMilliseconds(uint32_t) override {}
-  void Checkpoint() override {}
 };
 
 }  // namespace

@@ -160,7 +160,8 @@ void RecordFormatter::DoubleQuotes(std::string* text) {
 }
 
 void RecordFormatter::MakeFieldSafe(std::string* text) {
-  if (IsPlainText(*text)) {
+  // IsPlainText refuses the empty text, which DoubleQuotes would turn into a blank.
+  if (text->empty() || IsPlainText(*text)) {
     CutText(text);
     return;
   }

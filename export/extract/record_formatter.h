@@ -60,7 +60,8 @@ class RecordFormatter {
   int ConvertNumber(const ColumnDef& column, const ado::Variant& value);
   int ConvertDateTime(const ColumnDef& column, const ado::Variant& value);
   /// Cleans a text that the catalogue leaves as stored and doubles its quotes in quoted lines:
-  /// no value may split a line.
+  /// no value may split a line. A text that needs neither, the empty one included, stays as it
+  /// is.
   void MakeFieldSafe(std::string* text);
   void DoubleQuotes(std::string* text);
   /// The number of a numeric column's value; 0 (as NULL), noted for the trace, when it has none.

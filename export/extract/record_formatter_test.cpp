@@ -147,6 +147,19 @@ TEST(RecordFormatter, AssemblesMessagesFromConvertedArguments) {
   EXPECT_EQ(MessageAndExtra(12, {{"MESSAGE", Text("m\tx")}}).first, "m x");
 }
 
+// An empty date-time needs no cleaning: the message shows it as empty in either format.
+TEST(RecordFormatter, AnEmptyPrintDateTimeStaysEmptyInBothFormats) {
+  const Values print = {{"DOCUMENTNAME", Text("doc")},
+                        {"PRINTERNAME", Text("lp")},
+                        {"PAGECOUNT", Number(2)},
+                        {"PRINTDATETIME", Text("")}};
+  const std::string message =
+      Sj("[doc]が印刷されました。プリンタ名：[lp]、ページ数：[2]、印刷日付：[]");
+  RecordFormatter quoted(*FindLogKind(8), 1);
+  EXPECT_NE(FormatLine(quoted, 8, print).find(",\"" + message + "\","), std::string::npos);
+  EXPECT_EQ(MessageAndExtra(8, print).first, message);
+}
+
 TEST(RecordFormatter, ChoosesTheFileOperationTemplateByOperation) {
   const Values files = {{"FILENAME1", Text("f1")},
                         {"DRIVETYPE1", Number(1)},

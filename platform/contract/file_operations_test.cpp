@@ -58,18 +58,24 @@ TEST(FileOperationsTest, ListsTheNamesThatMatchAPattern) {
   EXPECT_EQ(names, std::vector<std::string>{"Log1.csv"});
   EXPECT_EQ(ListFolder(machine.WindowsPath("d"), "*.bin", &names), kErrorFileNotFound);
   EXPECT_EQ(ListFolder(machine.WindowsPath("missing"), "*.*", &names), kErrorPathNotFound);
+  // An empty folder is "nothing matches", not a folder that cannot be listed (Windows finds
+  // "." and ".." in it, which are no names).
+  ASSERT_EQ(CreateFolderWithParents(machine.WindowsPath("empty")), kErrorSuccess);
+  EXPECT_EQ(ListFolder(machine.WindowsPath("empty"), "*.*", &names), kErrorFileNotFound);
 }
 
 TEST(FileOperationsTest, AppendsWholeLinesAndReportsTheSize) {
   MachineFolder machine;
-  EXPECT_EQ(AppendToFile(machine.WindowsPath("e.log"), "one\r\n"), kErrorSuccess);
-  EXPECT_EQ(AppendToFile(machine.WindowsPath("e.log"), "two\r\n"), kErrorSuccess);
+  EXPECT_EQ(AppendToFile(machine.WindowsPath("e.log"), "one\r\n").error, kErrorSuccess);
+  EXPECT_EQ(AppendToFile(machine.WindowsPath("e.log"), "two\r\n").error, kErrorSuccess);
   EXPECT_EQ(ReadFile(machine.DriveC("e.log")), "one\r\ntwo\r\n");
   uint64_t size = 0;
   EXPECT_EQ(FileSize(machine.WindowsPath("e.log"), &size), kErrorSuccess);
   EXPECT_EQ(size, 10u);
   EXPECT_EQ(FileSize(machine.WindowsPath("none.log"), &size), kErrorFileNotFound);
-  EXPECT_EQ(AppendToFile(machine.WindowsPath("missing/e.log"), "x"), kErrorPathNotFound);
+  const AppendedBytes unopened = AppendToFile(machine.WindowsPath("missing/e.log"), "x");
+  EXPECT_EQ(unopened.error, kErrorPathNotFound);
+  EXPECT_FALSE(unopened.opened);
 }
 
 TEST(FileOperationsTest, InspectFileTellsFilesFromFoldersAndMissingNames) {

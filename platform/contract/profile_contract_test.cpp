@@ -29,6 +29,7 @@ const std::vector<ProfileFile> kFiles = {
      "[ADO]\r\nRDBTYPE=1\r\n  ConnectionString =  Provider=X;Data Source=Y  \t\r\n"
      "TolbarnDB=QDXDB\r\n"},
     {"lf.ini", "[QDX]\nSTARTDATE=202401010000\nCSVFOLDER=D:\\Logs\\\n"},
+    {"cr.ini", "[QDX]\rUSERNAME=u\r[LOG]\r\nPrinting_Log=ON\rWindow_Title_Log=ON\r"},
     {"quotes.ini",
      "[Q]\r\nDouble=\"sa\"\r\nSingle='p w'\r\nMixed=\"abc'\r\nLone=\"\r\nInner=\" a b \"\r\n"},
     {"case.ini", "[Ado]\r\nUserId=mixed case\r\n" + kUpperTrail + "=upper trail\r\n"},
@@ -70,6 +71,10 @@ const LookUp kLookUps[] = {
     {Function::kInt, "basic.ini", "ADO", "RDBTYPE", "0", "1"},
     {Function::kString, "lf.ini", "qdx", "StartDate", "d", "202401010000"},
     {Function::kString, "lf.ini", "QDX", "CSVFOLDER", "d", "D:\\Logs\\"},
+    // CR alone ends a line too, also the last one.
+    {Function::kString, "cr.ini", "QDX", "USERNAME", "d", "u"},
+    {Function::kString, "cr.ini", "LOG", "Printing_Log", "d", "ON"},
+    {Function::kString, "cr.ini", "LOG", "Window_Title_Log", "d", "ON"},
     // One pair of matching quotes goes, either kind; others stay.
     {Function::kString, "quotes.ini", "Q", "Double", "d", "sa"},
     {Function::kString, "quotes.ini", "Q", "Single", "d", "p w"},

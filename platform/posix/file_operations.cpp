@@ -178,23 +178,31 @@ uint32_t ReplaceFileWhole(std::string_view path, std::string_view bytes) {
   return SyncFolder(folder);
 }
 
-uint32_t AppendToFile(std::string_view path, std::string_view bytes) {
+AppendedBytes AppendToFile(std::string_view path, std::string_view bytes) {
   std::optional<std::string> host = Host(path);
-  if (!host) return kErrorPathNotFound;
+  if (!host) return {kErrorPathNotFound, false};
   int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   // With O_CREAT a missing entry can only be the folder.
-  if (fd < 0) return errno == ENOENT ? kErrorPathNotFound : LastError();
+  if (fd < 0) return {errno == ENOENT ? kErrorPathNotFound : LastError(), false};
+  AppendedBytes result{kErrorSuccess, true};
+  struct stat before;
+  if (::fstat(fd, &before) != 0) {
+    result.error = LastError();
+    ::close(fd);
+    return result;
+  }
   ssize_t written;
   do {
     written = ::write(fd, bytes.data(), bytes.size());
   } while (written < 0 && errno == EINTR);
-  uint32_t result = kErrorSuccess;
   if (written < 0) {
-    result = LastError();
+    result.error = LastError();
   } else if (static_cast<size_t>(written) != bytes.size()) {
-    result = kErrorDiskFull;
+    // The part that went in would glue the next append to it; the append failed either way.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, before.st_size);
+    result.error = kErrorDiskFull;
   }
-  if (::close(fd) != 0 && result == kErrorSuccess) result = LastError();
+  if (::close(fd) != 0 && result.error == kErrorSuccess) result.error = LastError();
   return result;
 }
 

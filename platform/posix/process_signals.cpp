@@ -7,9 +7,11 @@ namespace platform {
 
 void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
+#ifdef HCON_TEST_HOOKS
 void KillOwnProcess() {
   ::kill(::getpid(), SIGKILL);
   ::_exit(137);  // not reached: SIGKILL cannot be caught
 }
+#endif
 
 }  // namespace platform

@@ -86,7 +86,7 @@ struct ReadCase {
   std::string expected;
 };
 
-TEST_F(ProfileTest, ReadsValuesByTheProfileRulesWithEitherLineEnd) {
+TEST_F(ProfileTest, ReadsValuesByTheProfileRulesWithAnyLineEnd) {
   const std::vector<ReadCase> cases = {
       {"ADO", "RDBTYPE", "d", 1024, "1"},
       {"ado", "rdbtype", "d", 1024, "1"},
@@ -120,11 +120,13 @@ TEST_F(ProfileTest, ReadsValuesByTheProfileRulesWithEitherLineEnd) {
       {"ADO", "Kanji", "d", 4, kSofuto.substr(0, 3)},
       {"ADO", "Missing", "QDXDB", 3, "QD"},
   };
-  for (const std::string line_end : {"\r\n", "\n"}) {
+  for (const std::string line_end : {"\r\n", "\n", "\r"}) {
     hcon_test::WriteFile(path_, JoinLines(kSettingsLines, line_end));
     for (const ReadCase& c : cases) {
       SCOPED_TRACE("[" + c.section + "] " + c.key + " size " + std::to_string(c.size) +
-                   (line_end == "\n" ? " LF" : " CRLF"));
+                   (line_end == "\r\n" ? " CRLF"
+                    : line_end == "\n" ? " LF"
+                                       : " CR"));
       EXPECT_EQ(Read(c.section, c.key, c.default_value, c.size), c.expected);
     }
   }
@@ -236,6 +238,12 @@ TEST_F(ProfileTest, WritesOnlyTheLineItChanges) {
       {"keeps LF line ends in an LF file",
        "[QDX]\nA=1\n",  //
        "QDX", "B", "2", "[QDX]\nA=1\nB=2\n"},
+      {"keeps CR line ends in a CR file",
+       "[QDX]\rA=1\r",  //
+       "QDX", "B", "2", "[QDX]\rA=1\rB=2\r"},
+      {"takes a last line ending in CR alone as ended",
+       "[LOG]\r\nX=ON\r",  //
+       "QDX", "B", "2", "[LOG]\r\nX=ON\r[QDX]\r\nB=2\r\n"},
       {"writes CR LF into an empty file",
        "",  //
        "QDX", "B", "2", "[QDX]\r\nB=2\r\n"},

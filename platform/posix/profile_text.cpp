@@ -1,5 +1,7 @@
 #include "profile_text.h"
 
+#include <algorithm>
+
 #include "platform/codepage.h"
 #include "platform/cp932_text.h"
 
@@ -41,7 +43,7 @@ enum class LineKind { kOther, kSection, kKey };
 struct Line {
   size_t start = 0;          // offset of the line in the text
   std::string_view content;  // without its line end
-  std::string_view end;      // "\r\n", "\n" or "" (last line without one)
+  std::string_view end;      // "\r\n", "\n", "\r" or "" (last line without one)
   LineKind kind = LineKind::kOther;
   std::string_view name;   // section or key name, trimmed
   size_t value_start = 0;  // offset within content of the value (key lines)
@@ -50,11 +52,11 @@ struct Line {
 Line ClassifyLine(std::string_view text, size_t start) {
   Line line;
   line.start = start;
-  size_t newline = text.find('\n', start);
-  size_t line_stop = newline == std::string_view::npos ? text.size() : newline + 1;
-  size_t content_stop = line_stop;
-  if (newline != std::string_view::npos) {
-    content_stop = (newline > start && text[newline - 1] == '\r') ? newline - 1 : newline;
+  // A line ends in CR LF, LF or CR alone.
+  const size_t content_stop = std::min(text.find_first_of("\r\n", start), text.size());
+  size_t line_stop = content_stop;
+  if (line_stop < text.size()) {
+    line_stop += text.compare(line_stop, 2, "\r\n") == 0 ? 2 : 1;
   }
   line.content = text.substr(start, content_stop - start);
   line.end = text.substr(content_stop, line_stop - content_stop);
@@ -125,11 +127,9 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
 }
 
 std::string_view LineEndOf(std::string_view text) {
-  size_t newline = text.find('\n');
-  if (newline != std::string_view::npos && (newline == 0 || text[newline - 1] != '\r')) {
-    return "\n";
-  }
-  return "\r\n";
+  const size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos || text.compare(end, 2, "\r\n") == 0) return "\r\n";
+  return text.substr(end, 1);
 }
 
 }  // namespace
@@ -190,7 +190,7 @@ std::string SetValue(std::string_view text, std::string_view section, std::strin
     return result;
   }
   result.append(text);
-  if (!text.empty() && text.back() != '\n') result.append(line_end);
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') result.append(line_end);
   result.append("[").append(section).append("]").append(line_end);
   result.append(key_line).append(line_end);
   return result;

@@ -6,13 +6,13 @@
 
 namespace platform::profile_text {
 
-// The text of a profile file, as bytes in code page 932. Lines end in CR LF or LF. A line is a
-// section header "[name]" (text after ']' is ignored), a key line "key=value", or anything
-// else, which is kept but means nothing. There is no comment syntax: "; note" means nothing
-// only because it has no '=', and ";K=v" is the key ";K", as the Windows functions read it. A
-// key name may be empty ("=v"). Section and key names have their surrounding blanks removed
-// and compare without regard to case for single-byte letters only; the first matching
-// section and the first matching key in it win.
+// The text of a profile file, as bytes in code page 932. Lines end in CR LF, LF or CR alone,
+// as the Windows functions read them. A line is a section header "[name]" (text after ']' is
+// ignored), a key line "key=value", or anything else, which is kept but means nothing. There
+// is no comment syntax: "; note" means nothing only because it has no '=', and ";K=v" is the
+// key ";K", as the Windows functions read it. A key name may be empty ("=v"). Section and key
+// names have their surrounding blanks removed and compare without regard to case for
+// single-byte letters only; the first matching section and the first matching key in it win.
 
 /// The value of `key` in `section`: surrounding blanks removed and one pair of matching quotes
 /// (both ' or both ") stripped; nullopt when the section or key is missing.

@@ -8,6 +8,7 @@
 #include "file_entry.h"
 #include "handle.h"
 #include "missing_drive.h"
+#include "platform/file_append.h"
 #include "platform/win32_error.h"
 #include "wide_text.h"
 
@@ -140,17 +141,28 @@ uint32_t ReplaceFileWhole(std::string_view path, std::string_view bytes) {
   return result;
 }
 
-uint32_t AppendToFile(std::string_view path, std::string_view bytes) {
+AppendedBytes AppendToFile(std::string_view path, std::string_view bytes) {
   // Shared for reading, writing and deleting: readers of the log never wait for it.
-  UniqueHandle file = FileHandle(CreateFileW(WideFromCp932(path).c_str(), FILE_APPEND_DATA,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file == nullptr) return LastErrorFor(path);
+  UniqueHandle file =
+      FileHandle(CreateFileW(WideFromCp932(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file == nullptr) return {LastErrorFor(path), false};
+  LARGE_INTEGER before{};
+  if (!GetFileSizeEx(file.get(), &before)) return {GetLastError(), true};
   DWORD written = 0;
+  uint32_t error = kErrorSuccess;
   if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
-    return GetLastError();
+    error = GetLastError();
+  } else if (written != bytes.size()) {
+    error = kErrorDiskFull;
   }
-  return written == bytes.size() ? uint32_t{kErrorSuccess} : kErrorDiskFull;
+  // A part that went in would glue the next append to it. The append handle cannot cut.
+  if (error != kErrorSuccess && written != 0) {
+    file.reset();
+    TruncateFile(path, static_cast<uint64_t>(before.QuadPart));
+  }
+  return {error, true};
 }
 
 }  // namespace platform

@@ -7,9 +7,11 @@ namespace platform {
 // Windows has no file-size signal: a write past a limit simply fails.
 void IgnoreFileSizeLimitSignal() {}
 
+#ifdef HCON_TEST_HOOKS
 void KillOwnProcess() {
   TerminateProcess(GetCurrentProcess(), 1);  // the code Task Manager's "End task" leaves
   for (;;) Sleep(INFINITE);
 }
+#endif
 
 }  // namespace platform

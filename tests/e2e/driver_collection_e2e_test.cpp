@@ -33,6 +33,8 @@ TEST_F(CollectionTest, CsvFilesHoldTheExportsAndASecondRunOfTheDayAppends) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(StartDate(Settings()), "202401201200");
   EXPECT_FALSE(fs::exists(CsvPath("hcqdxTmp")));
+  // No command-prompt detail file was copied: the empty PromptLog folder is no find error.
+  EXPECT_FALSE(Traced(TraceLines(), "File Find Error [command]"));
 
   run = Run({}, "2024-01-20 18:00:00");
   ASSERT_EQ(run.exit_code, 0) << run.err;

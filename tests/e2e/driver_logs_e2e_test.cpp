@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/e2e/driver_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/signalled_program.h"
 
 namespace hcon_test {
@@ -70,6 +71,29 @@ TEST_F(DriverTest, AnUnwritableEventLogIsTracedAndTheRunGoesOn) {
   EXPECT_THAT(lines, ::testing::Contains(
                          "hconqdx.log File Open Error [Ret=5][FuncName=EventWatchLog] [common]"));
   EXPECT_EQ(lines.back(), "END [Main]");
+}
+
+// A full disk or a file-size limit cuts a line short: the part that went in is cut off again,
+// so that the next run's start line begins a line of its own.
+TEST_F(DriverTest, ALineThatDoesNotFitTheEventLogLeavesNoPartOfIt) {
+  if (!HaveFaketime()) GTEST_SKIP() << "faketime is not installed";
+  std::string earlier;  // of the day of STARTDATE: the log is kept
+  while (earlier.size() < 100000) earlier += StartLine() + SuccessLine();
+  WriteFile(OwnFile("hconqdx.log"), earlier);
+  ProgramResult run;
+  {
+    ScopedFileSizeLimit limit(earlier.size() + 10);  // the driver inherits it
+    run = Run({}, "2024-01-01 12:00:00");
+  }
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(EventLog(), earlier);
+  const std::vector<std::string> lines = TraceLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "hconqdx.log File Write Error [Ret=112][FuncName=EventWatchLog] [common]"),
+            2);
+  run = Run({}, "2024-01-01 12:05:00");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(EventLog(), earlier + StartLine() + SuccessLine());
 }
 
 }  // namespace

@@ -69,9 +69,18 @@ uint32_t SyncFolder(std::string_view folder);
 /// replaced, not followed; a folder there is not.
 uint32_t ReplaceFileWhole(std::string_view path, std::string_view bytes);
 
+/// What AppendToFile did: `error` is 0 or the Windows error code of the failure, and `opened`
+/// tells a failed write (the file had been opened) from a failed open.
+struct AppendedBytes {
+  uint32_t error = 0;
+  bool opened = false;
+};
+
 /// Appends `bytes` to the end of the file in one write, creating the file when missing; the
-/// file is never held beyond the call, so other programs can read it at any time. A write that
-/// cannot take every byte is a failure (112).
-uint32_t AppendToFile(std::string_view path, std::string_view bytes);
+/// file is never held beyond the call, so other programs can read it at any time. The bytes go
+/// in whole or not at all: a write that cannot take every byte (a full disk, a file-size limit)
+/// is cut back to the size the file had before it and fails (112), so that the next append
+/// starts where this one would have.
+AppendedBytes AppendToFile(std::string_view path, std::string_view bytes);
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 namespace platform {
 
 /// The Windows profile (INI) file functions. `file` is a Windows path (mapped through the
-/// drives) or a host path. Files are bytes in code page 932; section and key names compare
+/// drives) or a host path. Files are bytes in code page 932 whose lines end in CR LF, LF or CR
+/// alone; section and key names compare
 /// without regard to case for single-byte letters only. A ';' starts no comment: ";K=v" is the
 /// key ";K", and "=v" a key with an empty name.
 
