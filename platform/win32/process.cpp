@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "handle.h"
+#include "platform/termination_requests.h"
 #include "platform/win32_error.h"
 #include "wide_text.h"
 
@@ -82,14 +83,39 @@ uint32_t RunProcessAndWait(std::string_view command_line, std::string_view curre
   // The command line is handed over as the caller wrote it; the system searches the
   // program in the caller's folder, the current folder and PATH.
   std::string line(command_line);
+  // The child runs in a job that ends with the last handle to it: the caller's, which no child
+  // inherits. Created suspended, it is in the job before it runs a single instruction.
+  UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
+  if (job == nullptr) return GetLastError();
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                               sizeof(limits))) {
+    return GetLastError();
+  }
   PROCESS_INFORMATION child{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, !inherited.empty(), flags, nullptr,
-                      folder.c_str(), &startup.StartupInfo, &child)) {
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, !inherited.empty(),
+                      flags | CREATE_SUSPENDED, nullptr, folder.c_str(), &startup.StartupInfo,
+                      &child)) {
     return GetLastError();
   }
   UniqueHandle process(child.hProcess);
   UniqueHandle thread(child.hThread);
-  WaitForSingleObject(process.get(), INFINITE);
+  if (!AssignProcessToJobObject(job.get(), process.get())) {
+    const DWORD error = GetLastError();
+    TerminateProcess(process.get(), 1);
+    return error;
+  }
+  ResumeThread(thread.get());
+  // A termination request of the caller ends the child with the job (a console program gets
+  // the console's Ctrl+C itself; the job makes sure of the rest).
+  constexpr DWORD kPollMilliseconds = 50;
+  uint64_t since_request = 0;
+  while (WaitForSingleObject(process.get(), kPollMilliseconds) == WAIT_TIMEOUT) {
+    if (TerminationRequest() == 0) continue;
+    since_request += kPollMilliseconds;
+    if (since_request >= kChildGraceMilliseconds) TerminateJobObject(job.get(), 1);
+  }
   DWORD code = 0;
   if (!GetExitCodeProcess(process.get(), &code)) return GetLastError();
   *exit_code = code;
