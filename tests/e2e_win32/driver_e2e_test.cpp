@@ -1,13 +1,17 @@
 // The collection driver under Windows: its start-up failures, a second instance, a collection
-// of two kinds with a rotation (the export command run from the driver's own folder), and the
-// product's services stopped and started around the exports by the service control manager.
+// of two kinds with a rotation (the export command run from the driver's own folder), a
+// rotation stopped by a file that another program holds open, and the product's services
+// stopped and started around the exports by the service control manager.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 
 #include "platform/named_mutex.h"
 #include "tests/e2e_win32/program_fixture.h"
+#include "tests/support/win32/held_file.h"
 
 namespace hcon_test {
 namespace {
@@ -15,6 +19,21 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kRunning = 4;
+
+/// The minute before a time YYYYMMDDhhmm, in the same form: where a run's window ends.
+std::string MinuteBefore(const std::string& time) {
+  using namespace std::chrono;
+  const auto part = [&](size_t at, size_t length) { return std::stoi(time.substr(at, length)); };
+  const sys_days day = year{part(0, 4)} / part(4, 2) / part(6, 2);
+  const sys_time<minutes> before = day + hours{part(8, 2)} + minutes{part(10, 2)} - minutes{1};
+  const year_month_day date{floor<days>(before)};
+  const hh_mm_ss clock{before - floor<days>(before)};
+  char text[13];
+  std::snprintf(text, sizeof(text), "%04d%02u%02u%02d%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
+  return text;
+}
 
 TEST_F(DriverTest, StartUpChecksFailWithTheirCodesAndMessages) {
   const std::string product = "\"iSvProductID\"=dword:00000001\n";
@@ -83,19 +102,24 @@ class CollectionTest : public DriverTest {
     if (SampleDatabase().empty()) GTEST_SKIP() << "no sample database (HCON_SAMPLE_SQLITE)";
   }
 
-  /// The window's export of `kind` made by the export command itself, up to the STARTDATE
-  /// that the run wrote back.
-  std::string ExportUpToNewStartDate(int kind) {
-    std::smatch match;
-    const std::string settings = ReadFile(OwnFile("hcon_qdxbkup.ini"));
-    EXPECT_TRUE(std::regex_search(settings, match, std::regex("STARTDATE=(\\d{12})")));
+  /// The export of `kind` from `start` to `end` made by the export command itself.
+  std::string ExportWindow(int kind, const std::string& start, const std::string& end) {
     const std::string file = machine_.WindowsPath("expected.csv");
     const std::string program = OwnFile("hcon_qdxbkup.exe");
     const ProgramResult result =
-        RunProgram(program, {program, "QDXDB", "COLLECT", "qdx-pass", "202401010000",
-                             match[1].str(), std::to_string(kind), file, "SERVER"});
+        RunProgram(program, {program, "QDXDB", "COLLECT", "qdx-pass", start, end,
+                             std::to_string(kind), file, "SERVER"});
     EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
     return ReadFile(machine_.DriveC("expected.csv"));
+  }
+
+  /// The export of `kind` from `start` to the end of the run's window: the minute before the
+  /// STARTDATE that the run wrote back.
+  std::string ExportUpToNewStartDate(int kind, const std::string& start = "202401010000") {
+    std::smatch match;
+    const std::string settings = ReadFile(OwnFile("hcon_qdxbkup.ini"));
+    EXPECT_TRUE(std::regex_search(settings, match, std::regex("STARTDATE=(\\d{12})")));
+    return ExportWindow(kind, start, MinuteBefore(match[1].str()));
   }
 };
 
@@ -117,6 +141,45 @@ TEST_F(CollectionTest, TwoKindsAreCollectedAndTheEarlierDayRotated) {
   EXPECT_TRUE(ReadFile(CsvFile("Window_Title_Log.csv")) == windows);
   EXPECT_FALSE(fs::exists(CsvFile("Window_Title_Log1.csv")));
   EXPECT_FALSE(fs::exists(CsvFile("hcqdxTmp")));
+}
+
+// A viewer that holds a generation or the current file open without sharing deleting stops
+// the rotation: Windows refuses the rename (32, a sharing violation). Once the file is closed
+// the next run goes on from where the rotation stopped: the previous day's file is whole in
+// generation 1 and every record of the windows is in the files once.
+TEST_F(CollectionTest, ARotationStoppedByAnOpenFileIsFinishedByTheNextRun) {
+  const std::string previous_day = ExportWindow(8, "202401010000", "202401142359");
+  ASSERT_NE(previous_day, "");
+  for (const std::string held_name : {"Printing_Log1.csv", "Printing_Log.csv"}) {
+    SCOPED_TRACE(held_name);
+    fs::remove_all(machine_.DriveC("csv"));
+    WriteFile(CsvFile("Printing_Log.csv"), previous_day);
+    WriteFile(CsvFile("Printing_Log1.csv"), "two days before\r\n");
+    WriteSettings(CollectionLines("", "202401150000"), "Printing_Log=ON\r\n");
+    HeldFile held(CsvFile(held_name));
+    ProgramResult result = Run();
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, Crlf(Sjis("ログ取得に失敗しました。\n")));
+    EXPECT_EQ(ReadFile(OwnFile("hconqdx.log")), StartLine() + ErrorLine("HCONQDX-006"));
+    const std::string trace = ReadFile(OwnFile("trace1.txt"));
+    const std::string rotation_error =
+        "Generation Rotation Error [dwRet=32][FileName=" + machine_.WindowsPath("csv") + "\\" +
+        held_name + "]";
+    EXPECT_NE(trace.find(rotation_error), std::string::npos) << trace;
+
+    held.Release();
+    result = Run();
+    ASSERT_EQ(result.exit_code, 0) << result.err << ReadFile(OwnFile("trace1.txt"));
+    EXPECT_EQ(ReadFile(OwnFile("hconqdx.log")), StartLine() + SuccessLine());
+    EXPECT_EQ(ReadFile(CsvFile("Printing_Log2.csv")), "two days before\r\n");
+    EXPECT_TRUE(ReadFile(CsvFile("Printing_Log1.csv")) == previous_day);
+    const std::string today = ReadFile(CsvFile("Printing_Log.csv"));
+    EXPECT_NE(today, "");
+    EXPECT_TRUE(today == ExportUpToNewStartDate(8, "202401150000"));
+    EXPECT_TRUE(previous_day + today == ExportUpToNewStartDate(8));
+    EXPECT_FALSE(fs::exists(OwnFile("hcqdxRun.rec")));
+    fs::remove(OwnFile("trace1.txt"));
+  }
 }
 
 TEST_F(CollectionTest, TheProductServicesAreStoppedAroundTheExportsAndStartedAgain) {

@@ -152,10 +152,11 @@ void DriverTest::WriteSettings(const std::string& qdx_lines, const std::string& 
   WriteFile(OwnFile("hcon_qdxbkup.ini"), "[QDX]\r\n" + qdx_lines + "[LOG]\r\n" + log_lines);
 }
 
-std::string DriverTest::CollectionLines(const std::string& more) const {
+std::string DriverTest::CollectionLines(const std::string& more,
+                                        const std::string& start_date) const {
   return "CSVFOLDER=" + machine_.WindowsPath("csv") +
-         "\r\nSAVENUMBER=3\r\nSTARTDATE=202401010000\r\nUSERNAME=COLLECT\r\nPASSWORD=qdx-pass\r\n" +
-         more;
+         "\r\nSAVENUMBER=3\r\nSTARTDATE=" + start_date +
+         "\r\nUSERNAME=COLLECT\r\nPASSWORD=qdx-pass\r\n" + more;
 }
 
 ProgramResult DriverTest::Run(const std::vector<std::string>& args) {

@@ -69,8 +69,9 @@ class DriverTest : public ::testing::Test {
   void WriteProductKey(const std::string& values = "\"iSvProductID\"=dword:00000001\n");
   /// Writes the settings file: [QDX] with `qdx_lines`, [LOG] with `log_lines`.
   void WriteSettings(const std::string& qdx_lines, const std::string& log_lines = "");
-  /// The [QDX] lines of a collection from January 2024 into the CSV folder.
-  std::string CollectionLines(const std::string& more = "") const;
+  /// The [QDX] lines of a collection from `start_date` (January 2024) into the CSV folder.
+  std::string CollectionLines(const std::string& more = "",
+                              const std::string& start_date = "202401010000") const;
 
   ProgramResult Run(const std::vector<std::string>& args = {});
 
