@@ -13,15 +13,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-bool Traced(const Strings& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-bool TracedPrefix(const Strings& lines, const std::string& prefix) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-}
-
 std::string StartDate(const std::string& settings) {
   const size_t at = settings.find("STARTDATE=");
   return at == std::string::npos ? "" : settings.substr(at + 10, 12);

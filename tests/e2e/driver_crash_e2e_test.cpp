@@ -27,18 +27,6 @@ std::string CrashDatabase() {
   return path;
 }
 
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = text.find("\r\n", start);
-    lines.push_back(text.substr(start, end == std::string::npos ? end : end + 2 - start));
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 class CrashTest : public CollectionTest {
  protected:
   const std::vector<std::string> keys_{"Window_Title_Log", "E-Mail_Sending_Log"};

@@ -57,4 +57,11 @@ class DriverTest : public ::testing::Test {
 /// Whether faketime can be run.
 bool HaveFaketime();
 
+/// Whether trace lines (as TraceLines gives them) hold `line`, or a line starting with `prefix`.
+bool Traced(const std::vector<std::string>& lines, const std::string& line);
+bool TracedPrefix(const std::vector<std::string>& lines, const std::string& prefix);
+
+/// The CR LF lines of a CSV file, sorted: which records it holds, whatever their order.
+std::vector<std::string> SortedLines(const std::string& text);
+
 }  // namespace hcon_test

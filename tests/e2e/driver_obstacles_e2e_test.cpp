@@ -30,19 +30,6 @@ class ObstacleTest : public CollectionTest {
   }
 };
 
-/// The lines of a CSV file, sorted: which records it holds, whatever their order.
-std::vector<std::string> SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < text.size();) {
-    size_t end = text.find("\r\n", start);
-    end = end == std::string::npos ? text.size() : end + 2;
-    lines.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 TEST_F(ObstacleTest, EntriesPlantedInTheCsvFolderChangeNothingOutsideIt) {
   const std::string outside = MakeTempFolder("hcon-outside");
   const struct {

@@ -13,10 +13,6 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-bool Traced(const Strings& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 class SignalTest : public CollectionTest {
  protected:
   /// Runs `script` in a shell in which `driver [COMMAND...]` starts the installed driver under
