@@ -19,6 +19,7 @@ class FixedEnvironment : public hconqdx::Environment {
   uint32_t RunProcess(std::string_view, std::string_view, uint32_t*) override { return 2; }
   void SleepSeconds(int) override {}
   void SleepMilliseconds(uint32_t) override {}
+  int TerminationRequest() override { return 0; }
 };
 
 }  // namespace
