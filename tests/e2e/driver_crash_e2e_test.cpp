@@ -105,5 +105,52 @@ TEST_F(CrashTest, AKillAtAnyStepIsRepairedByTheNextRun) {
   fs::remove_all(state);
 }
 
+TEST_F(CrashTest, AKillAtAnyStepOfARunThatAppendsOrStartsWhereToldIsRepaired) {
+  const std::string database = CrashDatabase();
+  ASSERT_FALSE(database.empty());
+  UseDatabase(database);
+  const std::string state = MakeTempFolder("hcon-crash-state");
+  Prepare(state);
+  std::map<std::string, std::string> day10;
+  for (const std::string& key : keys_) day10[key] = Csv(key + ".csv");
+  const int kinds[] = {4, 5};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string start;  // where the killed run's window starts
+  } cases[] = {
+      {"a second run of the day, appending", {}, "202401101200"},
+      {"a run given a start time", {"-s", "202401100600"}, "202401100600"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Committed or not, the killed run and the next one (at 19:00) collect from the start up to
+    // 18:59 once, after what day 10 held already.
+    std::map<std::string, std::vector<std::string>> expected;
+    for (int i = 0; i < 2; ++i) {
+      expected[keys_[i]] = SortedLines(day10[keys_[i]] + Export(kinds[i], c.start, "202401101859"));
+    }
+    bool finished = false;
+    for (int kill_at = 1; !finished && kill_at < 30; ++kill_at) {
+      Restore(state);
+      extra_env_ = {"HCON_QDX_KILL_AT=" + std::to_string(kill_at)};
+      ProgramResult run = Run(c.args, "2024-01-10 18:00:00");
+      finished = run.exit_code == 0;
+      extra_env_.clear();
+      run = Run({}, "2024-01-10 19:00:00");
+      ASSERT_EQ(run.exit_code, 0) << "after a kill at step " << kill_at << "\n" << run.err;
+      for (const std::string& key : keys_) {
+        ASSERT_TRUE(SortedLines(Csv(key + ".csv")) == expected[key])
+            << key << " after a kill at step " << kill_at << ReadFile(OwnFile("trace1.txt"));
+        EXPECT_EQ(Csv(key + "1.csv"), key + " day 9\r\n") << kill_at;
+        EXPECT_EQ(Csv(key + "2.csv"), key + " day 8\r\n") << kill_at;
+      }
+      EXPECT_FALSE(fs::exists(OwnFile("hcqdxRun.rec"))) << kill_at;
+    }
+    EXPECT_TRUE(finished);
+  }
+  fs::remove_all(state);
+}
+
 }  // namespace
 }  // namespace hcon_test
