@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/checkpoint.h"
 #include "platform/clock.h"
 #include "platform/services.h"
 
@@ -36,10 +35,6 @@ class Environment {
   /// Waits the given time (none when not positive); a termination request ends the wait.
   virtual void SleepSeconds(int seconds) = 0;
   virtual void SleepMilliseconds(uint32_t milliseconds) = 0;
-
-  /// Passed after every step that changes the CSV files or the settings file: the crash
-  /// tests' hook (checkpoint.h), nothing in the product.
-  void Checkpoint() { hconqdx::Checkpoint(); }
 
   /// The signal number of a request to end the run (a systemd stop, Ctrl+C), 0 while none
   /// came: the run ends in order at its next step.

@@ -1,4 +1,6 @@
+#include "driver/checkpoint.h"
 #include "driver/collection_steps.h"
+#include "driver/export_command_line.h"
 #include "driver/generation_plan.h"
 #include "driver/settings_rules.h"
 #include "platform/file_append.h"
@@ -8,42 +10,40 @@
 namespace hconqdx {
 namespace {
 
-constexpr char kTraceUnit[] = "command.cpp";
-
-/// Appends one kind's export file to its current CSV file, byte for byte. 0; the Win32 error
-/// code when a file cannot be opened; 2 when the copy fails (the caller cuts the file back).
-uint32_t MergeKind(RunContext& run, std::string_view key, const std::string& csv_folder,
-                   const std::string& temporary_folder) {
-  const std::string current = CurrentCsvPath(csv_folder, key);
+/// Appends one kind's export file to its current CSV file, byte for byte.
+FileFailure MergeKind(std::string_view key, const std::string& csv_folder,
+                      const std::string& temporary_folder) {
+  std::string current = CurrentCsvPath(csv_folder, key);
   const platform::AppendResult result =
       platform::AppendFile(ExportFilePath(temporary_folder, key), current);
   switch (result.step) {
     case platform::AppendStep::kNone:
-      return 0;
+      return {};
     case platform::AppendStep::kOpenSource:
-      DRIVER_TRACE(run, "Log CSV File Open Error [dwRet=%d]", static_cast<int>(result.error));
-      return result.error;
+      return {FileFailure::Step::kOpenExport, result.error, ExportFilePath(temporary_folder, key)};
     case platform::AppendStep::kOpenTarget:
-      DRIVER_TRACE(run, "Marge CSV File Open Error [dwRet=%d]", static_cast<int>(result.error));
-      return result.error;
+      return {FileFailure::Step::kOpenCurrent, result.error, std::move(current)};
     case platform::AppendStep::kCopy:
       break;
   }
-  DRIVER_TRACE(run, "Write File Error [dwRet=%d][LogFileName=%s]", static_cast<int>(result.error),
-               current.c_str());
-  return 2;
+  return {FileFailure::Step::kWrite, result.error, std::move(current)};
 }
 
 }  // namespace
 
-int MergeAll(RunContext& run, uint32_t kind_mask, const std::string& csv_folder,
-             const std::string& temporary_folder) {
-  for (size_t bit = 0; bit < DriverKindTable.size(); ++bit) {
-    if (!(kind_mask & (1u << bit))) continue;
-    if (MergeKind(run, DriverKindTable[bit].key, csv_folder, temporary_folder) != 0) return 2;
-    run.environment.Checkpoint();
+FileFailure MergeAll(uint32_t kind_mask, const std::string& csv_folder,
+                     const std::string& temporary_folder) {
+  for (const DriverKind& kind : EnabledKinds(kind_mask)) {
+    if (FileFailure failure = MergeKind(kind.key, csv_folder, temporary_folder); failure.failed()) {
+      return failure;
+    }
+    Checkpoint();
   }
-  return 0;
+  // The current files the merge created are on the disk before STARTDATE moves on.
+  if (uint32_t error = platform::SyncFolder(csv_folder)) {
+    return {FileFailure::Step::kWrite, error, csv_folder};
+  }
+  return {};
 }
 
 namespace {
@@ -83,22 +83,18 @@ uint32_t UndoAppend(const CollectionRecord& record, const CollectionRecord::Appe
 
 }  // namespace
 
-int UndoAppends(RunContext& run, const CollectionRecord& record) {
-  int result = 0;
+std::vector<FileFailure> UndoAppends(const CollectionRecord& record) {
+  std::vector<FileFailure> failures;
   for (const CollectionRecord::Append& append : record.appends) {
-    const std::string current = CurrentCsvPath(record.csv_folder, append.key);
+    std::string current = CurrentCsvPath(record.csv_folder, append.key);
     if (uint32_t error = UndoAppend(record, append, current)) {
-      DRIVER_TRACE(run, "Marge CSV File Restore Error [dwRet=%d][LogFileName=%s]",
-                   static_cast<int>(error), current.c_str());
-      result = 2;
+      failures.push_back({FileFailure::Step::kRestore, error, std::move(current)});
     }
   }
   if (uint32_t error = platform::SyncFolder(record.csv_folder)) {
-    DRIVER_TRACE(run, "Marge CSV File Restore Error [dwRet=%d][LogFileName=%s]",
-                 static_cast<int>(error), record.csv_folder.c_str());
-    result = 2;
+    failures.push_back({FileFailure::Step::kRestore, error, record.csv_folder});
   }
-  return result;
+  return failures;
 }
 
 }  // namespace hconqdx

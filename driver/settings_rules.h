@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "driver/digits.h"
 
@@ -55,6 +56,15 @@ inline constexpr std::array<DriverKind, 17> DriverKindTable = {{
     {"Window_Title_Log_with_URL", 17},
     {"Logon_Logoff_Log", 14},
 }};
+
+/// The kinds whose bits KindMask sets, in the table's order (the order of export and merge).
+inline std::vector<DriverKind> EnabledKinds(uint32_t kind_mask) {
+  std::vector<DriverKind> kinds;
+  for (size_t bit = 0; bit < DriverKindTable.size(); ++bit) {
+    if (kind_mask & (1u << bit)) kinds.push_back(DriverKindTable[bit]);
+  }
+  return kinds;
+}
 
 /// CheckCsvFolderPath: at least three characters, a colon second and a backslash third, and
 /// none of / : * ? " < > | as a character of the rest. The first character is not examined.

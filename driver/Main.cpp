@@ -1,11 +1,10 @@
-#include "driver/entry.h"
-
 #include <memory>
 
 #include "driver/command.h"
 #include "driver/common.h"
 #include "driver/date_check.h"
 #include "driver/driver_texts.h"
+#include "driver/entry.h"
 #include "driver/install_folder.h"
 #include "driver/service_control.h"
 #include "platform/file_operations.h"
