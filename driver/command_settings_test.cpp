@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/command.h"
-#include "driver/fake_environment.h"
+#include "tests/support/fake_environment.h"
 #include "tests/support/machine_folder.h"
 
 namespace hconqdx {

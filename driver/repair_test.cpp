@@ -7,7 +7,7 @@
 
 #include "driver/collection_journal.h"
 #include "driver/command.h"
-#include "driver/driver_test_run.h"
+#include "tests/support/driver_test_run.h"
 
 namespace hconqdx {
 namespace {

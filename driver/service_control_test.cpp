@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/driver_test_run.h"
+#include "tests/support/driver_test_run.h"
 
 namespace hconqdx {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/fake_environment.h"
 #include "driver/run_context.h"
+#include "tests/support/fake_environment.h"
 #include "tests/support/machine_folder.h"
 
 namespace hconqdx {
