@@ -24,18 +24,18 @@ int CheckProduct(RunContext& run) {
   std::string product_id;
   if (ReadRegistryValue("iSvProductID", &product_id, 4) != 0) {
     DRIVER_TRACE(run, "Kelvora Wardline is not Installed");
-    ReportFailure(run, "HCONQDX-012", Cp932(texts::kProductNotInstalled));
+    ReportFailure(run, codes::kProductMissing, Cp932(texts::kProductNotInstalled));
     return 2;
   }
   if (!IsServiceRunning(run, kDatabaseService)) {
     DRIVER_TRACE(run, "Kelvora Wardline RDB has Stopped");
-    ReportFailure(run, "HCONQDX-011", Cp932(texts::kDatabaseStopped));
+    ReportFailure(run, codes::kDatabaseStopped, Cp932(texts::kDatabaseStopped));
     return 2;
   }
   std::string prompt_log_folder;
   if (ReadRegistryValue("LogFilePath", &prompt_log_folder, kRegistryTextField) != 0) {
     DRIVER_TRACE(run, "QDX PromptLog Registory don't Exist");
-    EventWatchLog(run, kEventSource, kEventError, texts::kEndedAbnormally, "HCONQDX-012");
+    EventWatchLog(run, kEventSource, kEventError, texts::kEndedAbnormally, codes::kProductMissing);
     return 2;
   }
   prompt_log_folder.resize(prompt_log_folder.find('\0') == std::string::npos
@@ -43,7 +43,7 @@ int CheckProduct(RunContext& run) {
                                : prompt_log_folder.find('\0'));
   if (!platform::FileExists(prompt_log_folder)) {
     DRIVER_TRACE(run, "QDX PromptLog Directory don't Exist");
-    ReportFailure(run, "HCONQDX-013", Cp932(texts::kPromptLogFolderMissing));
+    ReportFailure(run, codes::kPromptLogFolderMissing, Cp932(texts::kPromptLogFolderMissing));
     return 2;
   }
   return 0;
@@ -55,7 +55,7 @@ int CheckAndRun(RunContext& run, const std::vector<std::string>& args) {
   Arguments parsed;
   if (ParseArguments(run, args, &parsed) != 0) {
     DRIVER_TRACE(run, "Parameter Error[iRet=%d]", 2);
-    EventWatchLog(run, kEventSource, kEventError, texts::kEndedAbnormally, "HCONQDX-001");
+    EventWatchLog(run, kEventSource, kEventError, texts::kEndedAbnormally, codes::kBadCommandLine);
     return 2;
   }
   if (parsed.start_given) {

@@ -39,7 +39,8 @@ int PrepareTemporaryFolder(RunContext& run, const std::string& csv_folder,
   if (error == platform::kErrorSuccess) error = platform::SyncFolder(csv_folder);
   if (error != platform::kErrorSuccess) {
     DRIVER_TRACE(run, "Create CSV Folder Error[Make Folder=%s]", temporary_folder->c_str());
-    ReportFailure(run, "HCONQDX-004", *temporary_folder + Cp932(texts::kFolderNotCreated));
+    ReportFailure(run, codes::kCsvFolderRefused,
+                  *temporary_folder + Cp932(texts::kFolderNotCreated));
     return 2;
   }
   if (!existed) DRIVER_TRACE(run, "Make Create Folder = %s", temporary_folder->c_str());
@@ -51,14 +52,14 @@ int WriteBackStartDate(RunContext& run) {
   if (!platform::WritePrivateProfileString(kQdxSection, "STARTDATE", run.operation_time,
                                            run.SettingsPath())) {
     DRIVER_TRACE(run, "Write ini File Error");
-    ReportFailure(run, "HCONQDX-007", Cp932(texts::kSettingsNotWritten));
+    ReportFailure(run, codes::kStartDateNotWritten, Cp932(texts::kSettingsNotWritten));
     return 2;
   }
   return 0;
 }
 
 int CollectionFailed(RunContext& run) {
-  ReportFailure(run, "HCONQDX-006", Cp932(texts::kCollectionFailed));
+  ReportFailure(run, codes::kCollectionFailed, Cp932(texts::kCollectionFailed));
   return 2;
 }
 
@@ -133,7 +134,7 @@ std::string ReadQdxValue(RunContext& run, std::string_view key, std::string_view
 /// A key that must have a value has none: event code HCONQDX-003 and its console message.
 int KeyMissing(RunContext& run, std::string_view key) {
   ReportFailure(
-      run, "HCONQDX-003",
+      run, codes::kKeyMissing,
       Cp932(texts::kKeyMissingBefore) + std::string(key) + Cp932(texts::kKeyMissingAfter));
   return 2;
 }
@@ -176,21 +177,21 @@ int ReadSettings(RunContext& run, DriverSettings* settings) {
   }
   if (!CheckCsvFolderPath(csv_folder)) {
     DRIVER_TRACE(run, "CSV Folder Path Name Error");
-    ReportFailure(run, "HCONQDX-004", csv_folder + Cp932(texts::kFolderNotCreated));
+    ReportFailure(run, codes::kCsvFolderRefused, csv_folder + Cp932(texts::kFolderNotCreated));
     return 2;
   }
   settings->csv_folder = std::string(platform::TrimTrailingBackslashes(csv_folder));
   if (settings->csv_folder.size() > kMaxCsvFolderBytes) {
     DRIVER_TRACE(run, "MAX CSV Folder Error [Length=%d]",
                  static_cast<int>(settings->csv_folder.size()));
-    ReportFailure(run, "HCONQDX-008", Cp932(texts::kCsvFolderTooLong));
+    ReportFailure(run, codes::kCsvFolderTooLong, Cp932(texts::kCsvFolderTooLong));
     return 2;
   }
 
   std::string save_number = ReadQdxValue(run, "SAVENUMBER", "7", kSaveNumberField);
   if (save_number == "0") {
     DRIVER_TRACE(run, "Get SaveNumber Error [szSaveNumber=%s]", save_number.c_str());
-    ReportFailure(run, "HCONQDX-009", Cp932(texts::kSaveNumberZero));
+    ReportFailure(run, codes::kSaveNumberZero, Cp932(texts::kSaveNumberZero));
     return 2;
   }
   if (!IsAllDigits(save_number)) {
@@ -206,7 +207,7 @@ int ReadSettings(RunContext& run, DriverSettings* settings) {
   }
   if (CheckDate(run, settings->start_date) != 0) {
     DRIVER_TRACE(run, "Date Error");
-    ReportFailure(run, "HCONQDX-010", Cp932(texts::kStartDateInvalid));
+    ReportFailure(run, codes::kStartDateRefused, Cp932(texts::kStartDateInvalid));
     return 2;
   }
 
@@ -468,7 +469,7 @@ int RunOperation(RunContext& run) {
   // record stays and the next run tells from STARTDATE whether this one committed.
   if (uint32_t error = platform::SyncFolder(run.own_folder)) {
     DRIVER_TRACE(run, "Write ini File Error [dwRet=%d]", static_cast<int>(error));
-    ReportFailure(run, "HCONQDX-007", Cp932(texts::kSettingsNotWritten));
+    ReportFailure(run, codes::kStartDateNotWritten, Cp932(texts::kSettingsNotWritten));
     return 2;
   }
   Checkpoint();

@@ -185,7 +185,8 @@ int initialize(RunContext& run, std::string_view start_date) {
   if (!platform::WritePrivateProfileString(kQdxSection, "STARTDATE", start_date,
                                            run.SettingsPath())) {
     DRIVER_TRACE(run, "Write Operation Time Error [FuncName=%s]", "initialize");
-    EventWatchLog(run, kEventSource, kEventError, texts::kEndedAbnormally, "HCONQDX-007");
+    EventWatchLog(run, kEventSource, kEventError, texts::kEndedAbnormally,
+                  codes::kStartDateNotWritten);
     return 2;
   }
   return 0;

@@ -52,4 +52,19 @@ inline constexpr std::string_view kSettingsNotWritten = "設定ファイルの�
 /// A fixed text in code page 932.
 inline std::string Cp932(std::string_view utf8) { return platform::Utf8ToCp932(utf8); }
 
+/// The event log's error codes, named by what they report.
+namespace codes {
+inline constexpr std::string_view kBadCommandLine = "HCONQDX-001";
+inline constexpr std::string_view kKeyMissing = "HCONQDX-003";
+inline constexpr std::string_view kCsvFolderRefused = "HCONQDX-004";  // also: no temporary folder
+inline constexpr std::string_view kCollectionFailed = "HCONQDX-006";
+inline constexpr std::string_view kStartDateNotWritten = "HCONQDX-007";
+inline constexpr std::string_view kCsvFolderTooLong = "HCONQDX-008";
+inline constexpr std::string_view kSaveNumberZero = "HCONQDX-009";
+inline constexpr std::string_view kStartDateRefused = "HCONQDX-010";
+inline constexpr std::string_view kDatabaseStopped = "HCONQDX-011";
+inline constexpr std::string_view kProductMissing = "HCONQDX-012";
+inline constexpr std::string_view kPromptLogFolderMissing = "HCONQDX-013";
+}  // namespace codes
+
 }  // namespace hconqdx
