@@ -59,12 +59,12 @@ int CheckAndRun(RunContext& run, const std::vector<std::string>& args) {
     return 2;
   }
   if (parsed.start_given) {
-    platform::GetPrivateProfileString(kQdxSection, "STARTDATE", "", &run.start_date_before_override,
-                                      kStartDateField, run.SettingsPath());
-  }
-  if (parsed.start_given && initialize(run, parsed.start_date) != 0) {
-    DRIVER_TRACE(run, "Initialize Error[iRet=%d]", 2);
-    return 2;
+    run.start_date_before_override = CutToField(run.start_date, kStartDateField);
+    if (initialize(run, parsed.start_date) != 0) {
+      DRIVER_TRACE(run, "Initialize Error[iRet=%d]", 2);
+      return 2;
+    }
+    run.start_date = parsed.start_date;
   }
   if (int result = RunOperation(run); result != 0) {
     DRIVER_TRACE(run, "Operation Error[iRet=%d]", result);
@@ -114,7 +114,7 @@ int DriverMain(const std::vector<std::string>& args, const std::string& own_prog
   const std::string own_folder = OwnFolderOf(own_program_path);
   TraceFiles trace(
       own_folder, [&environment] { return environment.Now(); }, EndProcessForUnopenableTrace);
-  RunContext run{environment, trace, own_folder, "", ""};
+  RunContext run{environment, trace, own_folder, "", "", ""};
   if (run.own_folder.empty()) {
     EndProcessForUnopenableTrace();  // without an own folder there is no trace file
     return 2;
@@ -129,6 +129,7 @@ int DriverMain(const std::vector<std::string>& args, const std::string& own_prog
 
   run.operation_time = FormatOperationTime(environment.Now());
   DRIVER_TRACE(run, "Operation Time %s", run.operation_time.c_str());
+  ReadStartDate(run);
   if (StartDateDayChanged(run) != 0) platform::RemoveFile(run.EventLogPath());
   EventWatchLog(run, kEventSource, kEventInfo, texts::kStarted, "");
   RestartServicesLeftStopped(run);

@@ -200,7 +200,8 @@ int ReadSettings(RunContext& run, DriverSettings* settings) {
   }
   settings->save_number = DecimalValue(save_number);
 
-  settings->start_date = ReadQdxValue(run, "STARTDATE", "", kStartDateField);
+  settings->start_date =
+      std::string(platform::DropLoneLeadByte(CutToField(run.start_date, kStartDateField)));
   if (settings->start_date.empty()) {
     DRIVER_TRACE(run, "Get STARTDATE Error");
     return KeyMissing(run, "STARTDATE");

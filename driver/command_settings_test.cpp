@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/command.h"
+#include "driver/common.h"
 #include "tests/support/fake_environment.h"
 #include "tests/support/machine_folder.h"
 
@@ -13,13 +14,14 @@ class ReadSettingsTest : public ::testing::Test {
   int Read(const std::string& qdx_lines, const std::string& log_lines = "") {
     hcon_test::WriteFile(machine_.DriveC("hcon_qdxbkup.ini"),
                          "[QDX]\r\n" + qdx_lines + "[LOG]\r\n" + log_lines);
+    ReadStartDate(run_);
     return ReadSettings(run_, &settings_);
   }
 
   hcon_test::MachineFolder machine_;
   FakeEnvironment environment_;
   TraceFiles trace_{machine_.WindowsPath(), [] { return platform::LocalTime{}; }, [] { FAIL(); }};
-  RunContext run_{environment_, trace_, machine_.WindowsPath(), "202401151030", ""};
+  RunContext run_{environment_, trace_, machine_.WindowsPath(), "202401151030", "", ""};
   DriverSettings settings_;
 };
 

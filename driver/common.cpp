@@ -170,15 +170,17 @@ int CheckDate(RunContext& run, std::string_view start) {
   }
 }
 
+void ReadStartDate(RunContext& run) {
+  platform::GetPrivateProfileString(kQdxSection, "STARTDATE", "", &run.start_date,
+                                    kStartDateDayField, run.SettingsPath());
+}
+
 int StartDateDayChanged(RunContext& run) {
-  std::string start_date;
-  platform::GetPrivateProfileString(kQdxSection, "STARTDATE", "", &start_date, kStartDateDayField,
-                                    run.SettingsPath());
-  if (start_date.empty()) {
+  if (run.start_date.empty()) {
     DRIVER_TRACE(run, "Get STARTDATE Error[Length=%d]", 0);
     return 2;
   }
-  return IsAnotherDay(start_date, run.operation_time) ? 1 : 0;
+  return IsAnotherDay(run.start_date, run.operation_time) ? 1 : 0;
 }
 
 int initialize(RunContext& run, std::string_view start_date) {

@@ -41,6 +41,9 @@ void ReportFailure(RunContext& run, std::string_view code, std::string_view cons
 /// CheckDate: a start time against the run's OperationTime; every refusal is traced.
 int CheckDate(RunContext& run, std::string_view start);
 
+/// Reads STARTDATE into the run, once: every later step takes it from there.
+void ReadStartDate(RunContext& run);
+
 /// 0 when STARTDATE lies on the day of OperationTime, 1 on another day, 2 when it cannot be read.
 int StartDateDayChanged(RunContext& run);
 

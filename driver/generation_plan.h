@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/rotation_step.h"
+
 namespace hconqdx {
 
 /// The current CSV file of a kind ("%s\%s.csv"), generation 0.
@@ -14,15 +16,6 @@ std::string CurrentCsvPath(std::string_view csv_folder, std::string_view key);
 
 /// Generation `number` of a kind's CSV file ("%s\%s%d.csv"); 0 is the current file.
 std::string GenerationPath(std::string_view csv_folder, std::string_view key, int number);
-
-/// One step of a generation rotation, on generation numbers (0 is the current file).
-struct RotationStep {
-  enum Action { kDelete, kRename } action;
-  int from;
-  int to;  // kRename only
-
-  bool operator==(const RotationStep&) const = default;
-};
 
 /// The rotation of one kind's files with `save_number` generations kept, given the generation
 /// numbers that exist: nothing when the current file does not exist or `save_number` is 0;

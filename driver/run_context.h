@@ -19,6 +19,9 @@ struct RunContext {
   /// STARTDATE as the previous runs left it, when "-s" has overwritten it for this run: an
   /// interrupted run is judged committed or not by this value.
   std::string start_date_before_override;
+  /// STARTDATE, read once when the run starts (at most 259 bytes) and set to the "-s" value
+  /// once that is written: the day comparison and the settings take it from here.
+  std::string start_date;
 
   std::string SettingsPath() const { return own_folder + std::string(kSettingsFileName); }
   std::string EventLogPath() const { return own_folder + std::string(kEventLogFileName); }

@@ -21,6 +21,11 @@ inline constexpr size_t kCsvFolderField = 260;
 inline constexpr size_t kSaveNumberField = 4;
 inline constexpr size_t kStartDateField = 15;
 inline constexpr size_t kStartDateDayField = 260;  // the day comparison reads more
+
+/// A value as a profile read into a smaller field would give: cut to `field` - 1 bytes.
+inline std::string_view CutToField(std::string_view value, size_t field) {
+  return value.substr(0, field - 1);
+}
 inline constexpr size_t kUserNameField = 85;
 inline constexpr size_t kPasswordField = 9;
 inline constexpr size_t kServiceSettingField = 2;

@@ -19,9 +19,9 @@ void Rotate(const std::string& own_folder) {
   uint64_t size = 0;
   std::optional<uint64_t> current;
   if (platform::FileSize(TraceFilePath(own_folder, 1), &size) == 0) current = size;
-  for (const TraceRotationStep& step : PlanTraceRotation(current)) {
+  for (const RotationStep& step : PlanTraceRotation(current)) {
     const std::string from = TraceFilePath(own_folder, step.from);
-    if (step.action == TraceRotationStep::kDelete) {
+    if (step.action == RotationStep::kDelete) {
       platform::RemoveFile(from);
     } else {
       platform::RenameFile(from, TraceFilePath(own_folder, step.to));

@@ -11,11 +11,11 @@ TEST(TraceRotationTest, RotatesOnlyPastTheThreshold) {
   EXPECT_TRUE(PlanTraceRotation(std::nullopt).empty());
   EXPECT_TRUE(PlanTraceRotation(0).empty());
   EXPECT_TRUE(PlanTraceRotation(1024000).empty());
-  const std::vector<TraceRotationStep> steps = PlanTraceRotation(1024001);
+  const std::vector<RotationStep> steps = PlanTraceRotation(1024001);
   ASSERT_EQ(steps.size(), 3u);
-  EXPECT_EQ(steps[0].action, TraceRotationStep::kDelete);
+  EXPECT_EQ(steps[0].action, RotationStep::kDelete);
   EXPECT_EQ(steps[0].from, 3);
-  EXPECT_EQ(steps[1].action, TraceRotationStep::kRename);
+  EXPECT_EQ(steps[1].action, RotationStep::kRename);
   EXPECT_EQ(steps[1].from, 2);
   EXPECT_EQ(steps[1].to, 3);
   EXPECT_EQ(steps[2].from, 1);

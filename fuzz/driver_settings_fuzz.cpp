@@ -3,6 +3,7 @@
 #include <string>
 
 #include "driver/command.h"
+#include "driver/common.h"
 #include "driver/date_check.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/cp932_text.h"
@@ -35,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    [] { hcon_fuzz::Require(false, "the trace opens"); }};
   hcon_fuzz::WriteFile(machine.DriveC() + "/hcon_qdxbkup.ini",
                        std::string_view(reinterpret_cast<const char*>(data), size));
-  hconqdx::RunContext run{environment, trace, "C:\\", "202401151030", ""};
+  hconqdx::RunContext run{environment, trace, "C:\\", "202401151030", "", ""};
   hconqdx::DriverSettings settings;
+  hconqdx::ReadStartDate(run);
   if (hconqdx::ReadSettings(run, &settings) != 0) return 0;
 
   hcon_fuzz::Require(hconqdx::CheckCsvFolderPath(settings.csv_folder + "\\"),

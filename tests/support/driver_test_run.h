@@ -33,7 +33,7 @@ class DriverStepTest : public ::testing::Test {
   hcon_test::MachineFolder machine_;
   FakeEnvironment environment_;
   TraceFiles trace_{machine_.WindowsPath(), [] { return platform::LocalTime{}; }, [] { FAIL(); }};
-  RunContext run_{environment_, trace_, machine_.WindowsPath(), "202401151030", ""};
+  RunContext run_{environment_, trace_, machine_.WindowsPath(), "202401151030", "", ""};
 };
 
 }  // namespace hconqdx
