@@ -55,40 +55,32 @@ TEST_F(RepairTest, AnInterruptedRunIsKeptWhenCommittedAndTakenBackOtherwise) {
     Files after;
     bool record_stays;
   };
+  // A run that appended " new" to Printing_Log.csv without rotating.
+  const auto appended = [](RepairTest& t) {
+    t.Write({{"Printing_Log.csv", "old new"}});
+    CollectionRecord r = t.Record();
+    r.appends = {{"Printing_Log", 3, t.IdentityOf("Printing_Log.csv")}};
+    return r;
+  };
   const Case cases[] = {
       {"committed: the appends stay",
        kOwn,
        "",
-       [](RepairTest& t) {
-         t.Write({{"Printing_Log.csv", "old new"}});
-         CollectionRecord r = t.Record();
-         r.appends = {{"Printing_Log", 3, t.IdentityOf("Printing_Log.csv")}};
-         return r;
-       },
+       appended,
        0,
        {{"Printing_Log.csv", "old new"}},
        false},
       {"committed before this run's -s: the appends stay",
        "202401140000",
        kOwn,
-       [](RepairTest& t) {
-         t.Write({{"Printing_Log.csv", "old new"}});
-         CollectionRecord r = t.Record();
-         r.appends = {{"Printing_Log", 3, t.IdentityOf("Printing_Log.csv")}};
-         return r;
-       },
+       appended,
        0,
        {{"Printing_Log.csv", "old new"}},
        false},
       {"not committed, -s given: the append is cut back",
        "202401140000",
        kEarlier,
-       [](RepairTest& t) {
-         t.Write({{"Printing_Log.csv", "old new"}});
-         CollectionRecord r = t.Record();
-         r.appends = {{"Printing_Log", 3, t.IdentityOf("Printing_Log.csv")}};
-         return r;
-       },
+       appended,
        0,
        {{"Printing_Log.csv", "old"}},
        false},

@@ -62,18 +62,27 @@ AppendResult AppendFile(std::string_view source, std::string_view target) {
   return {kErrorSuccess, AppendStep::kNone, size_before};
 }
 
+namespace {
+
+/// Sets the end of the open file at `size` bytes and flushes it.
+uint32_t CutTo(HANDLE file, uint64_t size) {
+  LARGE_INTEGER position;
+  position.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(file, position, nullptr, FILE_BEGIN) || !SetEndOfFile(file) ||
+      !FlushFileBuffers(file)) {
+    return GetLastError();
+  }
+  return kErrorSuccess;
+}
+
+}  // namespace
+
 uint32_t TruncateFile(std::string_view path, uint64_t size) {
   UniqueHandle file =
       FileHandle(CreateFileW(WideFromCp932(path).c_str(), GENERIC_WRITE, kShareAll, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file == nullptr) return GetLastError();
-  LARGE_INTEGER position;
-  position.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()) ||
-      !FlushFileBuffers(file.get())) {
-    return GetLastError();
-  }
-  return kErrorSuccess;
+  return CutTo(file.get(), size);
 }
 
 uint32_t CutBackFile(std::string_view path, const FileIdentity& identity, uint64_t size) {
@@ -86,13 +95,7 @@ uint32_t CutBackFile(std::string_view path, const FileIdentity& identity, uint64
   const FileFacts facts = FactsOf(info);
   if (!facts.regular_file || !(facts.identity == identity)) return kErrorFileInvalid;
   if (facts.size <= size) return kErrorSuccess;
-  LARGE_INTEGER position;
-  position.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN) || !SetEndOfFile(file.get()) ||
-      !FlushFileBuffers(file.get())) {
-    return GetLastError();
-  }
-  return kErrorSuccess;
+  return CutTo(file.get(), size);
 }
 
 }  // namespace platform
