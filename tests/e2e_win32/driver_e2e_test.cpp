@@ -4,10 +4,7 @@
 // stopped and started around the exports by the service control manager.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "platform/named_mutex.h"
 #include "tests/e2e_win32/program_fixture.h"
@@ -19,21 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kRunning = 4;
-
-/// The minute before a time YYYYMMDDhhmm, in the same form: where a run's window ends.
-std::string MinuteBefore(const std::string& time) {
-  using namespace std::chrono;
-  const auto part = [&](size_t at, size_t length) { return std::stoi(time.substr(at, length)); };
-  const sys_days day = year{part(0, 4)} / part(4, 2) / part(6, 2);
-  const sys_time<minutes> before = day + hours{part(8, 2)} + minutes{part(10, 2)} - minutes{1};
-  const year_month_day date{floor<days>(before)};
-  const hh_mm_ss clock{before - floor<days>(before)};
-  char text[13];
-  std::snprintf(text, sizeof(text), "%04d%02u%02u%02d%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
-  return text;
-}
 
 TEST_F(DriverTest, StartUpChecksFailWithTheirCodesAndMessages) {
   const std::string product = "\"iSvProductID\"=dword:00000001\n";
@@ -93,35 +75,6 @@ TEST_F(DriverTest, ASecondInstanceExitsWithoutWritingAnything) {
   EXPECT_FALSE(fs::exists(OwnFile("trace1.txt")));
   EXPECT_FALSE(fs::exists(OwnFile("hconqdx.log")));
 }
-
-/// A collection from the sample database: the export command beside the driver writes each
-/// kind, the CSV files of the earlier day move one generation down.
-class CollectionTest : public DriverTest {
- protected:
-  void SetUp() override {
-    if (SampleDatabase().empty()) GTEST_SKIP() << "no sample database (HCON_SAMPLE_SQLITE)";
-  }
-
-  /// The export of `kind` from `start` to `end` made by the export command itself.
-  std::string ExportWindow(int kind, const std::string& start, const std::string& end) {
-    const std::string file = machine_.WindowsPath("expected.csv");
-    const std::string program = OwnFile("hcon_qdxbkup.exe");
-    const ProgramResult result =
-        RunProgram(program, {program, "QDXDB", "COLLECT", "qdx-pass", start, end,
-                             std::to_string(kind), file, "SERVER"});
-    EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
-    return ReadFile(machine_.DriveC("expected.csv"));
-  }
-
-  /// The export of `kind` from `start` to the end of the run's window: the minute before the
-  /// STARTDATE that the run wrote back.
-  std::string ExportUpToNewStartDate(int kind, const std::string& start = "202401010000") {
-    std::smatch match;
-    const std::string settings = ReadFile(OwnFile("hcon_qdxbkup.ini"));
-    EXPECT_TRUE(std::regex_search(settings, match, std::regex("STARTDATE=(\\d{12})")));
-    return ExportWindow(kind, start, MinuteBefore(match[1].str()));
-  }
-};
 
 TEST_F(CollectionTest, TwoKindsAreCollectedAndTheEarlierDayRotated) {
   WriteFile(CsvFile("Printing_Log.csv"), "earlier day\r\n");

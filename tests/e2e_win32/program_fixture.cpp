@@ -1,6 +1,9 @@
 #include "tests/e2e_win32/program_fixture.h"
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "export/password/password_cipher.h"
 
@@ -172,6 +175,41 @@ std::string DriverTest::OwnFile(const std::string& name) {
 
 std::unique_ptr<TestService> DriverTest::MakeService(const std::string& name) const {
   return std::make_unique<TestService>(name, machine_.WindowsPath("services.log"));
+}
+
+std::string MinuteBefore(const std::string& time) {
+  using namespace std::chrono;
+  const auto part = [&](size_t at, size_t length) { return std::stoi(time.substr(at, length)); };
+  const sys_days day = year{part(0, 4)} / part(4, 2) / part(6, 2);
+  const sys_time<minutes> before = day + hours{part(8, 2)} + minutes{part(10, 2)} - minutes{1};
+  const year_month_day date{floor<days>(before)};
+  const hh_mm_ss clock{before - floor<days>(before)};
+  char text[13];
+  std::snprintf(text, sizeof(text), "%04d%02u%02u%02d%02d", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
+  return text;
+}
+
+void CollectionTest::SetUp() {
+  if (SampleDatabase().empty()) GTEST_SKIP() << "no sample database (HCON_SAMPLE_SQLITE)";
+}
+
+std::string CollectionTest::ExportWindow(int kind, const std::string& start,
+                                         const std::string& end) {
+  const std::string file = machine_.WindowsPath("expected.csv");
+  const std::string program = OwnFile("hcon_qdxbkup.exe");
+  const ProgramResult result = RunProgram(program, {program, "QDXDB", "COLLECT", "qdx-pass", start,
+                                                    end, std::to_string(kind), file, "SERVER"});
+  EXPECT_EQ(result.exit_code, 0) << result.out << result.err;
+  return ReadFile(machine_.DriveC("expected.csv"));
+}
+
+std::string CollectionTest::ExportUpToNewStartDate(int kind, const std::string& start) {
+  std::smatch match;
+  const std::string settings = ReadFile(OwnFile("hcon_qdxbkup.ini"));
+  EXPECT_TRUE(std::regex_search(settings, match, std::regex("STARTDATE=(\\d{12})")));
+  return ExportWindow(kind, start, MinuteBefore(match[1].str()));
 }
 
 }  // namespace hcon_test

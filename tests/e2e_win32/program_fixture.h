@@ -87,4 +87,20 @@ class DriverTest : public ::testing::Test {
   std::unique_ptr<TestService> database_service_;
 };
 
+/// The minute before a time YYYYMMDDhhmm, in the same form: where a run's window ends.
+std::string MinuteBefore(const std::string& time);
+
+/// A collection from the sample database (skipped without one): the export command beside the
+/// driver writes each kind.
+class CollectionTest : public DriverTest {
+ protected:
+  void SetUp() override;
+
+  /// The export of `kind` from `start` to `end` made by the export command itself.
+  std::string ExportWindow(int kind, const std::string& start, const std::string& end);
+  /// The export of `kind` from `start` to the end of the run's window: the minute before the
+  /// STARTDATE that the run wrote back.
+  std::string ExportUpToNewStartDate(int kind, const std::string& start = "202401010000");
+};
+
 }  // namespace hcon_test
