@@ -11,6 +11,10 @@
 #include "wide_text.h"
 
 namespace platform {
+
+// Whether the process notes termination requests (termination_requests.cpp).
+bool NotingTerminationRequests();
+
 namespace {
 
 /// The standard handles of the caller, made inheritable: the only handles the child gets.
@@ -60,6 +64,9 @@ class HandleList {
   std::vector<char> storage_;
   bool ready_ = false;
 };
+
+// How long a failed child leaves the caller's console handler to note a request.
+constexpr uint64_t kConsoleEventMilliseconds = 500;
 
 bool IsFolder(std::string_view path) {
   const DWORD attributes = GetFileAttributesW(WideFromCp932(path).c_str());
@@ -118,6 +125,13 @@ uint32_t RunProcessAndWait(std::string_view command_line, std::string_view curre
   }
   DWORD code = 0;
   if (!GetExitCodeProcess(process.get(), &code)) return GetLastError();
+  // The console hands Ctrl+C to each process attached to it on a thread of its own, in no set
+  // order: a child that it ended can be seen to end before the caller's handler has run. A
+  // failed child so leaves that handler a moment, and the caller sees the request with the
+  // failure, as on Linux, where the signal reaches both at once.
+  if (code != 0 && NotingTerminationRequests() && TerminationRequest() == 0) {
+    WaitUnlessTerminated(kConsoleEventMilliseconds);
+  }
   *exit_code = code;
   return kErrorSuccess;
 }

@@ -37,6 +37,8 @@ void NoteTerminationRequests() {
   SetConsoleCtrlHandler(Note, TRUE);
 }
 
+bool NotingTerminationRequests() { return g_requested != nullptr; }
+
 int TerminationRequest() { return static_cast<int>(InterlockedCompareExchange(&g_request, 0, 0)); }
 
 bool WaitUnlessTerminated(uint64_t milliseconds) {
