@@ -192,13 +192,14 @@ StatusReport BuildStatusReport(const std::string& own_folder,
                                 : start_date + " (" + DescribeAge(start_date, now) + ")");
 
   std::string log;
-  const bool have_log = platform::ReadFileContents(own_folder + std::string(kEventLogFileName), &log);
+  const bool have_log =
+      platform::ReadFileContents(own_folder + std::string(kEventLogFileName), &log);
   const LastRun last = JudgeEventLog(have_log ? std::optional<std::string>(log) : std::nullopt);
   out += Field("Last run", LastRunText(last, run_in_progress));
   out += Field("Run in progress", run_in_progress ? "yes" : "no");
 
-  const std::string csv_folder(platform::TrimTrailingBackslashes(
-      ReadSetting(settings, "CSVFOLDER", kCsvFolderField)));
+  const std::string csv_folder(
+      platform::TrimTrailingBackslashes(ReadSetting(settings, "CSVFOLDER", kCsvFolderField)));
   out += Field("CSV folder", csv_folder.empty() ? std::string("not set") : csv_folder);
   const std::vector<DriverKind> kinds = EnabledKinds(ReadLogSwitches(settings));
   out += Field("Enabled kinds", kinds.empty() ? "none" : std::to_string(kinds.size()));

@@ -44,13 +44,10 @@ TEST(StatusTest, DescribesHowLongAgoStartDateWas) {
     std::string start_date;
     std::string text;
   } cases[] = {
-      {"202403011030", "0 min ago"},
-      {"202403011005", "25 min ago"},
+      {"202403011030", "0 min ago"},         {"202403011005", "25 min ago"},
       {"202402290930", "1 d 1 h 0 min ago"},  // across a leap day
-      {"202403011031", "in the future"},
-      {"000000000000", "from the beginning"},
-      {"202402301030", "not a time"},
-      {"2024030110", "not a time"},
+      {"202403011031", "in the future"},     {"000000000000", "from the beginning"},
+      {"202402301030", "not a time"},        {"2024030110", "not a time"},
   };
   for (const auto& c : cases) EXPECT_EQ(DescribeAge(c.start_date, now), c.text) << c.start_date;
 }

@@ -83,7 +83,8 @@ TEST_F(StatusTest, AfterAKilledRunItShowsTheRecordAndTheServicesMarker) {
   const ProgramResult status = Status();
   EXPECT_EQ(status.exit_code, 1);
   EXPECT_TRUE(Has(status, "Last run:         started and never ended: killed (")) << status.out;
-  EXPECT_TRUE(Has(status, "Interrupted run:  C:\\HCONQDX\\hcqdxRun.rec: OperationTime 202401201200"))
+  EXPECT_TRUE(
+      Has(status, "Interrupted run:  C:\\HCONQDX\\hcqdxRun.rec: OperationTime 202401201200"))
       << status.out;
   EXPECT_TRUE(Has(status, "Services marker:  C:\\HCONQDX\\hconqdx.svc: the run at 202401201200"))
       << status.out;
@@ -102,16 +103,17 @@ TEST_F(StatusTest, DuringARunItSaysSoWithoutTakingTheLock) {
   const std::string env = "env LC_ALL=C TZ=UTC HCON_ROOT='" + machine_.root() +
                           "' ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
   const std::string driver = "'" + OwnFile("HCON_QDX") + "'";
-  const ProgramResult result = RunProgram(
-      "/bin/sh",
-      {"sh", "-c",
-       env + "faketime '2024-01-20 12:00:00' " + driver + " >/dev/null 2>&1 & d=$!\n" +
-           "i=0; while [ ! -e '" + started +
-           "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n" + env + driver +
-           " --status; echo \"status $?\"\ntouch '" + go + "'; wait $d; echo \"run $?\"\n"});
+  const ProgramResult result =
+      RunProgram("/bin/sh", {"sh", "-c",
+                             env + "faketime '2024-01-20 12:00:00' " + driver +
+                                 " >/dev/null 2>&1 & d=$!\n" + "i=0; while [ ! -e '" + started +
+                                 "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n" + env +
+                                 driver + " --status; echo \"status $?\"\ntouch '" + go +
+                                 "'; wait $d; echo \"run $?\"\n"});
   EXPECT_TRUE(Has(result, "Run in progress:  yes\n")) << result.out << result.err;
   EXPECT_TRUE(Has(result, "Last run:         started, still running (")) << result.out;
-  EXPECT_TRUE(Has(result, "Interrupted run:  C:\\HCONQDX\\hcqdxRun.rec: OperationTime 202401201200"))
+  EXPECT_TRUE(
+      Has(result, "Interrupted run:  C:\\HCONQDX\\hcqdxRun.rec: OperationTime 202401201200"))
       << result.out;
   // The lock stayed with the run, which went on to succeed.
   EXPECT_TRUE(Has(result, "status 1\nrun 0\n")) << result.out;
