@@ -219,7 +219,20 @@ StatusReport BuildStatusReport(const std::string& own_folder,
                  marker + ": the run at " + written +
                      " stopped the product's services; the next run starts them again");
   }
-  report.exit_code = last.result == LastRun::Result::kSucceeded ? 0 : 1;
+  // A run under way has no result yet: the check answers for the run before it, when the
+  // event log still holds that one (it is emptied by the first run of a day).
+  LastRun judged = last;
+  if (run_in_progress && last.result == LastRun::Result::kStartedOnly) {
+    std::string_view before(log);
+    while (!before.empty() && (before.back() == '\n' || before.back() == '\r')) {
+      before.remove_suffix(1);
+    }
+    const size_t end = before.rfind('\n');
+    judged = JudgeEventLog(end == std::string_view::npos ? std::string()
+                                                         : std::string(before.substr(0, end + 1)));
+    out += Field("Run before it", LastRunText(judged, false));
+  }
+  report.exit_code = judged.result == LastRun::Result::kSucceeded ? 0 : 1;
   return report;
 }
 

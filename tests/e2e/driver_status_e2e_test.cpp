@@ -95,6 +95,8 @@ TEST_F(StatusTest, AfterAKilledRunItShowsTheRecordAndTheServicesMarker) {
 TEST_F(StatusTest, DuringARunItSaysSoWithoutTakingTheLock) {
   if (!HaveFaketime()) GTEST_SKIP() << "faketime is missing";
   Collect({"Window_Title_Log"}, {{"STARTDATE", "202401200000"}});
+  const ProgramResult earlier = Run({}, "2024-01-20 11:00:00");  // a run that succeeded before
+  ASSERT_EQ(earlier.exit_code, 0) << earlier.err;
   const std::string started = machine_.root() + "/export.started";
   const std::string go = machine_.root() + "/export.go";
   // The stand-in export waits (at most 10 s) until the status has been taken, then exports.
@@ -115,9 +117,11 @@ TEST_F(StatusTest, DuringARunItSaysSoWithoutTakingTheLock) {
   EXPECT_TRUE(
       Has(result, "Interrupted run:  C:\\HCONQDX\\hcqdxRun.rec: OperationTime 202401201200"))
       << result.out;
+  // A run under way has no result yet: the check answers for the run before it.
+  EXPECT_TRUE(Has(result, "Run before it:")) << result.out;
   // The lock stayed with the run, which went on to succeed.
-  EXPECT_TRUE(Has(result, "status 1\nrun 0\n")) << result.out;
-  EXPECT_EQ(EventLog(), StartLine() + SuccessLine());
+  EXPECT_TRUE(Has(result, "status 0\nrun 0\n")) << result.out;
+  EXPECT_EQ(EventLog(), StartLine() + SuccessLine() + StartLine() + SuccessLine());
 
   const ProgramResult after = Status();
   EXPECT_TRUE(Has(after, "Run in progress:  no\n")) << after.out;
