@@ -7,8 +7,11 @@
 #include "driver/entry.h"
 #include "driver/install_folder.h"
 #include "driver/service_control.h"
+#include "driver/status.h"
+#include "platform/console.h"
 #include "platform/file_operations.h"
 #include "platform/named_mutex.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/win32_error.h"
 
@@ -107,6 +110,19 @@ int ParseArguments(RunContext& run, const std::vector<std::string>& args, Argume
 
 int DriverMain(const std::vector<std::string>& args, const std::string& own_program_path,
                Environment& environment) {
+  // The status is read before anything of a run: no lock, no trace, no event line.
+  if (args.size() == 1 && args[0] == kStatusOption) {
+    const std::string own_folder = OwnFolderOf(own_program_path);
+    if (own_folder.empty()) {
+      platform::WriteStdout("The driver's folder is on no drive.\n");
+      return 1;
+    }
+    const StatusReport report =
+        BuildStatusReport(own_folder, platform::MachineFolder(), environment.Now(),
+                          platform::NamedMutexIsHeld(kMutexName));
+    platform::WriteStdout(report.text);
+    return report.exit_code;
+  }
   std::unique_ptr<platform::NamedMutex> mutex;
   const uint32_t mutex_error = platform::NamedMutex::Create(kMutexName, &mutex);
   if (mutex_error == platform::kErrorAlreadyExists) return 2;

@@ -9,6 +9,9 @@
 
 namespace hconqdx {
 
+/// The marker of a run that stopped the product's services and has not started them again.
+inline constexpr std::string_view kServiceMarkerFileName = "hconqdx.svc";
+
 /// What every step of one run shares: its environment, its trace, the own folder (a Windows
 /// path ending with a backslash) and the run's OperationTime once it has been taken.
 struct RunContext {
@@ -25,8 +28,7 @@ struct RunContext {
 
   std::string SettingsPath() const { return own_folder + std::string(kSettingsFileName); }
   std::string EventLogPath() const { return own_folder + std::string(kEventLogFileName); }
-  /// The marker of a run that stopped the product's services and has not started them again.
-  std::string ServiceMarkerPath() const { return own_folder + "hconqdx.svc"; }
+  std::string ServiceMarkerPath() const { return own_folder + std::string(kServiceMarkerFileName); }
 };
 
 }  // namespace hconqdx

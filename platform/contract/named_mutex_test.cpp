@@ -22,5 +22,20 @@ TEST(NamedMutexTest, SecondCreatorIsToldItExistsUntilTheFirstReleases) {
   EXPECT_EQ(NamedMutex::Create("HCONQDX", &second), kErrorSuccess);
 }
 
+TEST(NamedMutexTest, IsHeldTellsWhetherAHolderHasItWithoutTakingIt) {
+  hcon_test::MachineFolder machine;
+  EXPECT_FALSE(NamedMutexIsHeld("HCONQDX"));  // never made
+  std::unique_ptr<NamedMutex> holder;
+  ASSERT_EQ(NamedMutex::Create("HCONQDX", &holder), kErrorSuccess);
+  EXPECT_TRUE(NamedMutexIsHeld("HCONQDX"));
+  EXPECT_FALSE(NamedMutexIsHeld("OTHER"));
+  // The query took nothing: the holder still excludes a second creator.
+  std::unique_ptr<NamedMutex> second;
+  EXPECT_EQ(NamedMutex::Create("HCONQDX", &second), kErrorAlreadyExists);
+
+  holder.reset();
+  EXPECT_FALSE(NamedMutexIsHeld("HCONQDX"));  // the lock file stays, unlocked
+}
+
 }  // namespace
 }  // namespace platform

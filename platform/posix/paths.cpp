@@ -233,4 +233,6 @@ std::optional<std::string> OwnProgramPath() {
   return ToWindowsPath(self.string());
 }
 
+std::optional<std::string> MachineFolder() { return MachineRoot(); }
+
 }  // namespace platform

@@ -33,4 +33,13 @@ uint32_t NamedMutex::Create(std::string_view name, std::unique_ptr<NamedMutex>* 
   return kErrorSuccess;
 }
 
+bool NamedMutexIsHeld(std::string_view name) {
+  // Opening does not take the mutex: the holder keeps it only by keeping its handle open.
+  const std::string terminated(name);
+  HANDLE handle = OpenMutexA(SYNCHRONIZE, FALSE, terminated.c_str());
+  if (handle == nullptr) return false;
+  CloseHandle(handle);
+  return true;
+}
+
 }  // namespace platform

@@ -54,4 +54,6 @@ std::optional<std::string> OwnProgramPath() {
   }
 }
 
+std::optional<std::string> MachineFolder() { return std::nullopt; }
+
 }  // namespace platform

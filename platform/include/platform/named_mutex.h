@@ -20,4 +20,9 @@ class NamedMutex {
   static uint32_t Create(std::string_view name, std::unique_ptr<NamedMutex>* mutex);
 };
 
+/// Whether some process (this one too) holds the named mutex, found without taking it even for
+/// a moment: on Linux from the flock table of /proc/locks for the lock file's inode, on Windows
+/// by opening the mutex by name. False when it cannot be told (no lock file, no lock table).
+bool NamedMutexIsHeld(std::string_view name);
+
 }  // namespace platform

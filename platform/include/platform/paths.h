@@ -40,4 +40,8 @@ std::string CommonAppDataFolder();
 /// nullopt when no drive holds it.
 std::optional<std::string> OwnProgramPath();
 
+/// The host folder that stands for the Windows machine ($HCON_ROOT on Linux), or nullopt where
+/// the system is Windows itself.
+std::optional<std::string> MachineFolder();
+
 }  // namespace platform
