@@ -18,13 +18,20 @@ class Win32NamedMutex : public NamedMutex {
   HANDLE handle_;
 };
 
+// One name for every session of the machine: a run of the Task Scheduler (session 0) and one
+// that a logged-on administrator starts see the same mutex.
+std::string GlobalName(std::string_view name) { return "Global\\" + std::string(name); }
+
 }  // namespace
 
 uint32_t NamedMutex::Create(std::string_view name, std::unique_ptr<NamedMutex>* mutex) {
   mutex->reset();
-  const std::string terminated(name);
-  HANDLE handle = CreateMutexA(nullptr, FALSE, terminated.c_str());
-  if (handle == nullptr) return GetLastError();
+  HANDLE handle = CreateMutexA(nullptr, FALSE, GlobalName(name).c_str());
+  if (handle == nullptr) {
+    // A mutex of another account that this one may not open is held all the same.
+    const DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED ? uint32_t{kErrorAlreadyExists} : uint32_t{error};
+  }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(handle);
     return kErrorAlreadyExists;
@@ -35,9 +42,8 @@ uint32_t NamedMutex::Create(std::string_view name, std::unique_ptr<NamedMutex>* 
 
 bool NamedMutexIsHeld(std::string_view name) {
   // Opening does not take the mutex: the holder keeps it only by keeping its handle open.
-  const std::string terminated(name);
-  HANDLE handle = OpenMutexA(SYNCHRONIZE, FALSE, terminated.c_str());
-  if (handle == nullptr) return false;
+  HANDLE handle = OpenMutexA(SYNCHRONIZE, FALSE, GlobalName(name).c_str());
+  if (handle == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
   CloseHandle(handle);
   return true;
 }

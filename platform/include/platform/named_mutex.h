@@ -9,7 +9,9 @@ namespace platform {
 /// A named mutex of the local machine, used to mark a running instance: it is never waited on,
 /// only created and held until released or until the process ends. On Linux it is an exclusive
 /// flock on $HCON_ROOT/run/<name>.lock (run/ is made when missing), opened close-on-exec so that
-/// a child process never keeps it after its creator has died.
+/// a child process never keeps it after its creator has died. On Windows it is the kernel mutex
+/// Global\<name>, one for every session of the machine; one that this account may not open
+/// (another account's) counts as held.
 class NamedMutex {
  public:
   virtual ~NamedMutex() = default;
