@@ -85,6 +85,14 @@ std::unique_ptr<TextFile> TextFile::Open(std::string_view path, const char* mode
 
 std::unique_ptr<TextFile> TextFile::OpenReplacement(std::string_view path) {
   const std::wstring target = WideFromCp932(path);
+  // A read-only file is refused as a plain open for writing would refuse it: the rename at the
+  // end would replace it regardless.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
   std::wstring temporary;
   std::FILE* file = CreateTemporary(target, &temporary);
   if (file == nullptr) return nullptr;

@@ -2,10 +2,13 @@
 // the product user, and every kind exported from the sample SQLite database, through the SQLite
 // ODBC driver and through winsqlite3.dll, byte for byte the files of the Linux build
 // (tests/e2e/expected/).
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -179,6 +182,24 @@ TEST_P(ExportRouteTest, EveryKindMatchesTheLinuxBuildsFile) {
       EXPECT_TRUE(ReadFile(machine_.DriveC("out/export.csv")) == expected) << name;
     }
   }
+}
+
+TEST_P(ExportRouteTest, AReadOnlyTargetIsRefusedBeforeAnyRowIsRead) {
+  ASSERT_TRUE(UseSampleDatabase(0)) << "no sample database (HCON_SAMPLE_SQLITE)";
+  const std::string target = machine_.DriveC("out/Window.csv");
+  fs::create_directories(machine_.DriveC("out"));
+  WriteFile(target, "old");
+  const std::wstring wide = fs::path(target).wstring();
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+  const ProgramResult result = Run(
+      {"QDXDB", "ADMIN", "admin-pass", "202401010000", "202401312359", "4", OutPath("Window.csv")});
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(Unstamped(result.out).find(Crlf(Message(12))), std::string::npos) << result.out;
+  EXPECT_EQ(ReadFile(target), "old");
+  // No temporary is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(machine_.DriveC("out")), fs::directory_iterator()),
+            1);
 }
 
 /// Which way to SQLite an export takes, as its trace names it, and what it needs.
