@@ -184,7 +184,7 @@ TEST_P(ExportRouteTest, EveryKindMatchesTheLinuxBuildsFile) {
   }
 }
 
-TEST_P(ExportRouteTest, AReadOnlyTargetIsRefusedBeforeAnyRowIsRead) {
+TEST_P(ExportRouteTest, AReadOnlyTargetIsRefusedWithMessage12AndKept) {
   ASSERT_TRUE(UseSampleDatabase(0)) << "no sample database (HCON_SAMPLE_SQLITE)";
   const std::string target = machine_.DriveC("out/Window.csv");
   fs::create_directories(machine_.DriveC("out"));
