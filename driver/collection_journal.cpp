@@ -13,7 +13,7 @@ CollectionJournal::CollectionJournal(std::string own_folder)
 CollectionJournal::LeftOver CollectionJournal::Read(CollectionRecord* record) const {
   platform::FileFacts facts;
   const uint32_t error = platform::InspectFile(path_, &facts);
-  if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound) {
+  if (platform::IsNotFound(error)) {
     return LeftOver::kNothing;
   }
   std::string text;

@@ -14,10 +14,6 @@ namespace {
 constexpr int kRotationOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 14, 15, 13};
 static_assert(std::size(kRotationOrder) == DriverKindTable.size());
 
-bool IsMissing(uint32_t error) {
-  return error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound;
-}
-
 FileFailure Failed(FileFailure::Step step, uint32_t error, std::string path) {
   return {step, error, std::move(path)};
 }
@@ -33,7 +29,7 @@ FileFailure ExistingGenerations(const std::string& csv_folder, std::string_view 
     const uint32_t error = platform::InspectFile(path, &facts);
     if (error == platform::kErrorSuccess) {
       existing->insert(number);
-    } else if (!IsMissing(error)) {
+    } else if (!platform::IsNotFound(error)) {
       return Failed(FileFailure::Step::kRotation, error, std::move(path));
     }
   }
@@ -87,7 +83,7 @@ FileFailure PlanCollection(const DriverSettings& settings, std::string_view oper
       std::string current = CurrentCsvPath(settings.csv_folder, key);
       platform::FileFacts facts;
       const uint32_t error = platform::InspectFile(current, &facts);
-      if (IsMissing(error)) continue;
+      if (platform::IsNotFound(error)) continue;
       if (error != platform::kErrorSuccess) {
         return Failed(FileFailure::Step::kRotation, error, std::move(current));
       }
@@ -110,7 +106,7 @@ FileFailure PlanCollection(const DriverSettings& settings, std::string_view oper
       if (error == platform::kErrorSuccess) {
         append.size_before = facts.size;
         append.identity = facts.identity;
-      } else if (!IsMissing(error)) {
+      } else if (!platform::IsNotFound(error)) {
         return Failed(FileFailure::Step::kExamine, error, std::move(current));
       }
     }

@@ -14,13 +14,13 @@ namespace {
 FileFailure MergeKind(std::string_view key, const std::string& csv_folder,
                       const std::string& temporary_folder) {
   std::string current = CurrentCsvPath(csv_folder, key);
-  const platform::AppendResult result =
-      platform::AppendFile(ExportFilePath(temporary_folder, key), current);
+  std::string exported = ExportFilePath(temporary_folder, key);
+  const platform::AppendResult result = platform::AppendFile(exported, current);
   switch (result.step) {
     case platform::AppendStep::kNone:
       return {};
     case platform::AppendStep::kOpenSource:
-      return {FileFailure::Step::kOpenExport, result.error, ExportFilePath(temporary_folder, key)};
+      return {FileFailure::Step::kOpenExport, result.error, std::move(exported)};
     case platform::AppendStep::kOpenTarget:
       return {FileFailure::Step::kOpenCurrent, result.error, std::move(current)};
     case platform::AppendStep::kCopy:
@@ -66,7 +66,7 @@ uint32_t UndoAppend(const CollectionRecord& record, const CollectionRecord::Appe
                     const std::string& current) {
   platform::FileFacts facts;
   const uint32_t error = platform::InspectFile(current, &facts);
-  if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound) return 0;
+  if (platform::IsNotFound(error)) return 0;
   if (error != platform::kErrorSuccess) return error;
   if (!facts.regular_file) return 0;  // the merge appends only to regular files
   if (append.size_before) {

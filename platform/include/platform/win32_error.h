@@ -31,4 +31,9 @@ enum Win32Error : uint32_t {
   kRpcInvalidBinding = 1702,  // the terminal services are not reachable
 };
 
+/// Whether a code says that nothing is at a path (the file, or a folder on the way, is missing).
+inline constexpr bool IsNotFound(uint32_t error) {
+  return error == kErrorFileNotFound || error == kErrorPathNotFound;
+}
+
 }  // namespace platform
