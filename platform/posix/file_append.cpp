@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "host_files.h"
 #include "host_paths.h"
 #include "platform/win32_error.h"
 #include "win32_error_from_errno.h"
@@ -59,20 +60,6 @@ bool IsRegularFile(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-// Writes all of `data`; false with errno set on failure.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // Copies from the source's position to its end in the kernel; nullopt when the kernel cannot
 // copy between these two files (the caller falls back to reading and writing).
 std::optional<bool> CopyInKernel(int from, int to, off_t start) {
@@ -106,7 +93,9 @@ bool CopyThroughBuffer(int from, int to) {
       return false;
     }
     if (got == 0) return true;
-    if (!WriteAll(to, buffer.get(), static_cast<std::size_t>(got))) return false;
+    if (!WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) {
+      return false;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "host_files.h"
 #include "host_paths.h"
 #include "name_pattern.h"
 #include "platform/win32_error.h"
@@ -151,15 +152,7 @@ uint32_t ReplaceFileWhole(std::string_view path, std::string_view bytes) {
   const int fd =
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return LastError();
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written == 0) errno = ENOSPC;
-    ok = written > 0;
-    if (ok) done += static_cast<size_t>(written);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
+  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   uint32_t result = ok ? kErrorSuccess : LastError();
   if (::close(fd) != 0 && result == kErrorSuccess) result = LastError();
   if (result == kErrorSuccess) {

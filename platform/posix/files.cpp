@@ -27,18 +27,6 @@ std::string Describe(const char* operation, const std::string& path) {
   return std::string(operation) + " " + path + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, std::string_view contents) {
-  while (!contents.empty()) {
-    ssize_t written = ::write(fd, contents.data(), contents.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    contents.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
 // A replacement is written under ".hcq<hash>.<pid>.<number>.tmp" beside its target, where
 // <hash> stands for the target's file name: short enough beside any name a folder can hold, and
 // still telling the temporaries of one target from those of its neighbours. A crash between
@@ -209,6 +197,22 @@ FileVersion VersionFromStat(const struct stat& info) {
 std::atomic<size_t> settings_file_opens{0};
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view contents) {
+  while (!contents.empty()) {
+    const ssize_t written = ::write(fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (written == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    contents.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
 
 bool ReplaceFileAtomically(const std::string& host_path, std::string_view contents,
                            std::string* error) {

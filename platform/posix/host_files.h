@@ -8,6 +8,10 @@
 
 namespace platform {
 
+/// Writes all of `contents` to the descriptor, again after an interruption; false with errno
+/// set when a write fails (ENOSPC when one takes nothing).
+bool WriteAll(int fd, std::string_view contents);
+
 /// Replaces `host_path` with `contents` atomically: a temporary file beside it (O_EXCL), every
 /// write checked, fsync, rename. On failure the temporary is removed, the original stays intact,
 /// and false is returned with `*error` naming the operation and the path. Temporaries that an
