@@ -77,18 +77,15 @@ bool Names(int folder, std::vector<std::string>* names) {
   return true;
 }
 
+uint32_t RemoveEntry(int parent, const std::string& name);
+
 /// Removes everything inside the folder, sub-folders with their contents; a link is removed
 /// itself, never followed. 0 or a Windows error code.
 uint32_t RemoveContents(int folder) {
   std::vector<std::string> names;
   if (!Names(folder, &names)) return LastError();
   for (const std::string& name : names) {
-    if (::unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT) continue;
-    if (errno != EISDIR && errno != EPERM) return LastError();
-    Fd sub = OpenFolderAt(folder, name);
-    if (!sub.valid()) return LastError();
-    if (uint32_t error = RemoveContents(sub.get())) return error;
-    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) return LastError();
+    if (uint32_t error = RemoveEntry(folder, name)) return error;
   }
   return kErrorSuccess;
 }
@@ -100,7 +97,8 @@ uint32_t RemoveEntry(int parent, const std::string& name) {
   Fd folder = OpenFolderAt(parent, name);
   if (!folder.valid()) return LastError();
   if (uint32_t error = RemoveContents(folder.get())) return error;
-  return ::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 ? kErrorSuccess : LastError();
+  if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return kErrorSuccess;
+  return LastError();
 }
 
 class PosixPrivateFolder : public PrivateFolder {
