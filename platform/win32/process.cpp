@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "handle.h"
+#include "noted_termination.h"
 #include "platform/termination_requests.h"
 #include "platform/win32_error.h"
 #include "wide_text.h"
 
 namespace platform {
-
-// Whether the process notes termination requests (termination_requests.cpp).
-bool NotingTerminationRequests();
-
 namespace {
 
 /// The standard handles of the caller, made inheritable: the only handles the child gets.

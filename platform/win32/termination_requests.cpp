@@ -2,6 +2,8 @@
 
 #include "windows_api.h"
 
+#include "noted_termination.h"
+
 namespace platform {
 namespace {
 
