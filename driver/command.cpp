@@ -167,6 +167,7 @@ int StartServices(RunContext& run, bool running_is_started) {
   }
   return 0;
 }
+
 }  // namespace
 
 int ReadSettings(RunContext& run, DriverSettings* settings) {
@@ -266,6 +267,7 @@ int DoBkcmd(RunContext& run, int kind, std::string_view key, const ExportRequest
   }
   return 0;
 }
+
 int AllFileDelete(RunContext& run, platform::PrivateFolder& folder, std::string_view sub,
                   std::string_view pattern) {
   std::vector<std::string> names;
@@ -279,10 +281,10 @@ int AllFileDelete(RunContext& run, platform::PrivateFolder& folder, std::string_
   return 0;
 }
 
-/// Empties and removes the temporary folder (with its trailing backslash); problems are only
-/// traced.
+/// Empties and removes the temporary folder (its path without the trailing backslash);
+/// problems are only traced.
 void CleanUpTemporaryFolder(RunContext& run, std::unique_ptr<platform::PrivateFolder> folder,
-                            const std::string& temporary_folder) {
+                            const std::string& folder_path) {
   if (folder->HasSubfolder(kPromptLog)) {
     AllFileDelete(run, *folder, kPromptLog, "*.*");
     if (uint32_t error = folder->RemoveSubfolder(kPromptLog)) {
@@ -291,10 +293,10 @@ void CleanUpTemporaryFolder(RunContext& run, std::unique_ptr<platform::PrivateFo
     }
   }
   AllFileDelete(run, *folder, "", "*.*");
-  const std::string path = temporary_folder.substr(0, temporary_folder.size() - 1);
-  if (folder->ReleaseAndRemove(path) != 0) DRIVER_TRACE(run, "Temp Folder Delete Error");
+  if (folder->ReleaseAndRemove(folder_path) != 0) DRIVER_TRACE(run, "Temp Folder Delete Error");
   Checkpoint();
 }
+
 int StopProductServices(RunContext& run) {
   const std::string marker = run.ServiceMarkerPath();
   if (uint32_t error = platform::ReplaceFileWhole(marker, run.operation_time + "\r\n")) {
@@ -475,7 +477,7 @@ int RunOperation(RunContext& run) {
   }
   Checkpoint();
   journal.Forget();
-  CleanUpTemporaryFolder(run, std::move(temporary), temporary_folder);
+  CleanUpTemporaryFolder(run, std::move(temporary), held_path);
   return 0;
 }
 

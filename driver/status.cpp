@@ -1,13 +1,13 @@
 #include "driver/status.h"
 
 #include <chrono>
-#include <cstdio>
 #include <set>
 #include <vector>
 
 #include "driver/collection_journal.h"
 #include "driver/collection_record.h"
 #include "driver/common.h"
+#include "driver/date_check.h"
 #include "driver/digits.h"
 #include "driver/driver_texts.h"
 #include "driver/event_line.h"
@@ -161,10 +161,7 @@ LastRun JudgeEventLog(const std::optional<std::string>& text) {
 std::string DescribeAge(std::string_view start_date, const platform::LocalTime& now) {
   if (start_date == "000000000000") return "from the beginning";
   const std::optional<int64_t> start = MinutesOf(start_date);
-  char now_text[32];
-  std::snprintf(now_text, sizeof now_text, "%04d%02d%02d%02d%02d", now.year % 10000,
-                now.month % 100, now.day % 100, now.hour % 100, now.minute % 100);
-  const std::optional<int64_t> current = MinutesOf(now_text);
+  const std::optional<int64_t> current = MinutesOf(FormatOperationTime(now));
   if (!start || !current) return "not a time";
   int64_t minutes = *current - *start;
   if (minutes < 0) return "in the future";
